@@ -1,0 +1,35 @@
+// The commands: each works on the Stack, takes no argument and reports failure
+// in the error line, leaving the Stack as it was.
+#pragma once
+
+void enterCmd(void);
+void dropCmd(void);
+void swapCmd(void);
+void piCmd(void);
+void negCmd(void);
+void invCmd(void);
+void lnCmd(void);
+void logCmd(void);
+void expCmd(void);
+void tenxCmd(void);
+void sqrCmd(void);
+void sqrtCmd(void);
+void powCmd(void);
+void nrootCmd(void);
+void sinCmd(void);
+void cosCmd(void);
+void tanCmd(void);
+void asinCmd(void);
+void acosCmd(void);
+void atanCmd(void);
+void addCmd(void);
+void subCmd(void);
+void mulCmd(void);
+void divCmd(void);
+void cplxCmd(void);
+void matrixCmd(void);
+
+// The typed name "quit". It ends the program with status 0 unless a front end
+// has installed its own handler (the headless front end stops reading instead).
+void quitCmd(void);
+void setQuitHandler(void (*handler)(void));

@@ -1,0 +1,26 @@
+// The entry line, which the user types into, and the reading of numbers in the
+// current base. The line holds at most ENTRY_MAX bytes; any byte is accepted,
+// and its text reads up to its first NUL.
+#pragma once
+#include "numbers/number.h"
+
+constexpr int ENTRY_BUFFER_SIZE = 1024;
+constexpr int ENTRY_MAX = 1022;
+
+int hasEntry(void);
+char *getEntryText(void);      // NUL-terminated; owned here, valid until the next edit
+int getEntryCursor(void);
+void setEntryCursor(int n);    // clamped to 0 .. length
+char getEntryPrevChar(void);   // the byte before the cursor, 0 at position 0
+void insertEntryChar(char c);
+void deleteEntryChar(void);    // backspace
+void moveCursorLeft(void);
+void moveCursorRight(void);
+void moveCursorHome(void);
+void moveCursorEnd(void);
+void clearEntry(void);
+
+// Reads a number at the start of text in the current base: a new REAL Number
+// owned by the caller and the count of bytes used, or null.
+Number *readNumber(const char *text, int *consumed);
+int isBaseDigit(char c);

@@ -1,0 +1,11 @@
+// Keyboard input: X key events from the LCD, and single characters without an
+// event (the paste path), both turned into edits of the entry line and commands.
+#pragma once
+#include <X11/Xlib.h>
+
+// With an event, translates it with XLookupString and ignores c; with a null
+// event, c is the character. Then clears the error line, acts, redraws the LCD.
+void handleKey(XKeyEvent *event, char c);
+
+// The action for a translated key: keysym and the key's character.
+void handleKeysym(KeySym keysym, char c);

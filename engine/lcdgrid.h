@@ -1,0 +1,21 @@
+// The LCD's character grid and its layout: the Stack levels, the entry line and
+// the error line written into numRows x numCols cells. Drawing the grid belongs
+// to the window, which registers itself with setLCDDrawer; without one (the
+// headless front end, the tests) redrawLCD only lays out.
+#pragma once
+
+// Display lengths, distinct bits beside the mode values.
+constexpr int LONG_LCD = 256;
+constexpr int SHORT_LCD = 512;
+
+extern int numCols;     // characters per row; 0 until the grid is first sized
+extern int numRows;     // rows; 0 until the grid is first sized
+extern char **lcdLines; // numRows + 1 row pointers into one buffer; rows are not terminated
+
+void resizeLCDGrid(int rows, int cols);  // negative sizes count as 0
+void layoutLCD(void);                    // costs the grid's size, never the Stack's depth
+void setShortLCD(int mode);              // LONG_LCD or SHORT_LCD
+int getDisplayMode(void);
+void redrawLCD(void);                    // layoutLCD, then the registered drawer
+void setLCDDrawer(void (*draw)(void));
+void clearAll(void);                     // the "clear" command

@@ -1,0 +1,37 @@
+// Complex values, always held in rectangular form. Every operation returns a new
+// Cmplx (or Real, or text) that the caller frees; operands are never changed.
+// The set operations release the target's present parts and store copies.
+#pragma once
+#include "numbers/real.h"
+
+struct Cmplx {
+    Real *re; // real part, owned; null only in a fresh Cmplx
+    Real *im; // imaginary part, owned; null only in a fresh Cmplx
+};
+
+Cmplx *newCmplx(void);                                        // both parts absent
+void freeCmplx(Cmplx *c);                                     // null is ignored
+Cmplx *setCmplxReal(Cmplx *c, const Real *re, const Real *im);
+Cmplx *setCmplxCmplx(Cmplx *c, const Cmplx *src);
+Cmplx *setCmplxModeReal(Cmplx *c, const Real *a, const Real *b); // coordinates of the current mode
+
+char *printCmplx(const Cmplx *c);       // long form: may break after the comma to fit numCols
+char *printShortCmplx(const Cmplx *c);  // one line
+
+Real *absCmplx(const Cmplx *c);
+Real *argCmplx(const Cmplx *c);         // radians, in (-pi, pi]
+Cmplx *toPolarCmplx(const Cmplx *c);    // re = modulus, im = argument
+Cmplx *fromPolarCmplx(const Cmplx *p);  // from re = r, im = theta (radians)
+
+Cmplx *negCmplx(const Cmplx *z);
+Cmplx *invCmplx(const Cmplx *z);
+Cmplx *addCmplx(const Cmplx *a, const Cmplx *b);
+Cmplx *subCmplx(const Cmplx *a, const Cmplx *b);
+Cmplx *mulCmplx(const Cmplx *a, const Cmplx *b);
+Cmplx *divCmplx(const Cmplx *a, const Cmplx *b);
+Cmplx *addCmplxReal(const Cmplx *z, const Real *x);
+Cmplx *subCmplxReal(const Cmplx *z, const Real *x);
+Cmplx *subRealCmplx(const Real *x, const Cmplx *z);
+Cmplx *mulCmplxReal(const Cmplx *z, const Real *x);
+Cmplx *divCmplxReal(const Cmplx *z, const Real *x);
+Cmplx *divRealCmplx(const Real *x, const Cmplx *z);

@@ -1,0 +1,32 @@
+#include "numbers/fatal.h"
+
+#include <cstdlib>
+
+void fatalError(FILE *stream, const char *message)
+{
+    fputs(message, stream);
+    fflush(stream);
+    exit(1);
+}
+
+void fatalPerror(const char *what)
+{
+    perror(what);
+    exit(1);
+}
+
+void *checkedMalloc(size_t size, const char *what)
+{
+    void *block = malloc(size ? size : 1);
+    if (!block)
+        fatalPerror(what);
+    return block;
+}
+
+void *checkedRealloc(void *block, size_t size, const char *what)
+{
+    void *grown = realloc(block, size ? size : 1);
+    if (!grown)
+        fatalPerror(what);
+    return grown;
+}

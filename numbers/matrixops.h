@@ -1,0 +1,30 @@
+// Matrix arithmetic. Every element is computed through the Number operations,
+// so reals and complex numbers mix freely. Each routine returns a new Matrix
+// owned by the caller, or null after a message in the error line; operands
+// (matrices and scalars) are never changed or freed.
+#pragma once
+#include "numbers/number.h"
+
+Matrix *negMatrix(const Matrix *m);
+Matrix *invMatrix(const Matrix *m);   // Gauss-Jordan with partial pivoting
+Matrix *mulMatrix(const Matrix *a, const Matrix *b);
+Matrix *addMatrix(const Matrix *a, const Matrix *b);
+Matrix *subMatrix(const Matrix *a, const Matrix *b);
+
+// A matrix with a scalar: the matrix is always first, the scalar on the right
+// of every element operation.
+Matrix *mulMatrixReal(const Matrix *m, const Real *x);
+Matrix *mulMatrixCmplx(const Matrix *m, const Cmplx *z);
+Matrix *divMatrixReal(const Matrix *m, const Real *x);
+Matrix *divMatrixCmplx(const Matrix *m, const Cmplx *z);
+Matrix *addMatrixReal(const Matrix *m, const Real *x);
+Matrix *addMatrixCmplx(const Matrix *m, const Cmplx *z);
+Matrix *subMatrixReal(const Matrix *m, const Real *x);
+Matrix *subMatrixCmplx(const Matrix *m, const Cmplx *z);
+
+// The combinations without a result: each sets its Invalid Type message.
+Matrix *divRealMatrix(const Real *a, const Matrix *b);
+Matrix *divCmplxMatrix(const Cmplx *a, const Matrix *b);
+Matrix *divMatrix(const Matrix *a, const Matrix *b);
+Matrix *subRealMatrix(const Real *a, const Matrix *b);
+Matrix *subCmplxMatrix(const Cmplx *a, const Matrix *b);

@@ -1,0 +1,46 @@
+// Number and Matrix records: the tagged value the Stack holds, and the rectangle
+// of Numbers a Matrix is. Every copy is deep and no record is ever shared; every
+// text operation returns a new buffer that the caller frees with free.
+#pragma once
+#include <cstdint>
+#include "numbers/real.h"
+#include "numbers/cmplx.h"
+
+// Kinds of Number; never combined.
+constexpr int32_t REAL = 1;
+constexpr int32_t COMPLEX = 2;
+constexpr int32_t MATRIX = 4;
+
+struct Number {
+    int32_t kind; // REAL, COMPLEX or MATRIX
+    void *value;  // the Real, Cmplx or Matrix that kind names; owned
+};
+
+struct Matrix {
+    int32_t rows;
+    int32_t cols;
+    Number **elements; // rows * cols slots, row-major, each owned; null in a new Matrix
+};
+
+// The value of a Number of a known kind.
+inline Real *getNumberReal(const Number *n) { return static_cast<Real *>(n->value); }
+inline Cmplx *getNumberCmplx(const Number *n) { return static_cast<Cmplx *>(n->value); }
+inline Matrix *getNumberMatrix(const Number *n) { return static_cast<Matrix *>(n->value); }
+
+Number *newNumber(void);                              // kind and value set by one setNumber* call
+void freeNumber(Number *n);                           // null is ignored
+Number *setNumberReal(Number *n, const Real *r);      // fills a fresh n with a copy
+Number *setNumberCmplx(Number *n, const Cmplx *c);
+Number *setNumberMatrix(Number *n, const Matrix *m);
+Number *setNumberNumber(Number *n, const Number *src);
+char *printNumber(const Number *n);                   // long form; lines separated by '\n'
+char *printShortNumber(const Number *n);              // short form; one line
+
+Matrix *newMatrix(void);                              // 0 x 0, no elements
+void freeMatrix(Matrix *m);                           // frees every element too
+// Stores a deep copy of n at (row, col), growing m where needed; a slot that
+// already holds a Number has it freed first. The caller keeps n.
+void setMatrixElement(Matrix *m, const Number *n, int row, int col);
+Matrix *setMatrixMatrix(Matrix *dst, const Matrix *src); // deep copy into a fresh dst
+char *printMatrix(const Matrix *m);                   // "[ a b  \nc d ]", elements short
+char *printShortMatrix(const Matrix *m);              // "[2 x 3 Matrix]"

@@ -1,0 +1,8 @@
+// The text form of a Real in the current base mode. printReal returns a new
+// buffer of REAL_TEXT_SIZE bytes that the caller releases with free.
+#pragma once
+#include "numbers/real.h"
+
+constexpr int REAL_TEXT_SIZE = 2048; // the largest double in binary needs 1024 digits
+
+char *printReal(const Real *r);

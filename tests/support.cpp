@@ -1,0 +1,100 @@
+#include "tests/support.h"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "engine/constants.h"
+#include "engine/entry.h"
+#include "engine/errorline.h"
+#include "engine/lcdgrid.h"
+#include "engine/modes.h"
+#include "engine/stack.h"
+
+void resetCalculator(void)
+{
+    initConstants();
+    initStack();
+    clearStack();
+    clearEntry();
+    clearError();
+    setRadixMode(RADIANS);
+    setPolarMode(RECTANGULAR);
+    setBaseMode(DECIMAL);
+    setShortLCD(LONG_LCD);
+    resizeLCDGrid(0, 0);
+}
+
+Number *makeRealNumber(double value)
+{
+    Real *r = setRealDouble(newReal(), value);
+    Number *n = setNumberReal(newNumber(), r);
+    freeReal(r);
+    return n;
+}
+
+Number *makeCmplxNumber(double re, double im)
+{
+    Real *a = setRealDouble(newReal(), re);
+    Real *b = setRealDouble(newReal(), im);
+    Cmplx *c = setCmplxReal(newCmplx(), a, b);
+    Number *n = setNumberCmplx(newNumber(), c);
+    freeCmplx(c);
+    freeReal(a);
+    freeReal(b);
+    return n;
+}
+
+Number *makeRealMatrixNumber(int rows, int cols, const std::vector<double> &values)
+{
+    Matrix *m = newMatrix();
+    for (int i = rows - 1; i >= 0; i--)
+        for (int j = cols - 1; j >= 0; j--) {
+            Number *e = makeRealNumber(values.at(static_cast<size_t>(i * cols + j)));
+            setMatrixElement(m, e, i, j);
+            freeNumber(e);
+        }
+    Number *n = setNumberMatrix(newNumber(), m);
+    freeMatrix(m);
+    return n;
+}
+
+std::string takeText(char *text)
+{
+    std::string copy = text ? text : "";
+    free(text);
+    return copy;
+}
+
+std::string numberText(const Number *n)
+{
+    return takeText(printNumber(n));
+}
+
+std::vector<std::string> stackTexts(void)
+{
+    std::vector<std::string> texts;
+    for (int level = getStackDepth() - 1; level >= 0; level--)
+        texts.push_back(numberText(peekStack(level)));
+    return texts;
+}
+
+// Every test starts from the calculator's initial state.
+namespace {
+class CalculatorEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override { resetCalculator(); }
+};
+const ::testing::Environment *const calculatorEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CalculatorEnvironment);
+
+class ResetListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override { resetCalculator(); }
+};
+struct ResetListenerInstaller {
+    ResetListenerInstaller()
+    {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
+    }
+} resetListenerInstaller;
+} // namespace

@@ -1,0 +1,20 @@
+// Shared helpers for the tests: a clean calculator before each test, and
+// small constructors for values.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "numbers/number.h"
+
+// Empties the Stack, the entry line and the error line, restores the initial
+// modes and display length, and sets numCols and numRows back to 0.
+void resetCalculator(void);
+
+Number *makeRealNumber(double value);                 // a new REAL Number
+Number *makeCmplxNumber(double re, double im);        // a new COMPLEX Number
+// A new MATRIX Number of rows x cols reals, given row by row.
+Number *makeRealMatrixNumber(int rows, int cols, const std::vector<double> &values);
+
+std::string takeText(char *text);                     // copies and frees a text result
+std::string numberText(const Number *n);              // printNumber, freed
+std::vector<std::string> stackTexts(void);            // long texts, deepest level first
