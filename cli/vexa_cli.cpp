@@ -1,0 +1,218 @@
+// vexa-cli: the calculator without a window, for scripts and end-to-end tests.
+// Standard input is fed byte by byte through the keyboard's character path, as a
+// paste into the window would be; then the display (or every stack value) is
+// printed on standard output.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/commands.h"
+#include "engine/constants.h"
+#include "engine/errorline.h"
+#include "engine/keyboard.h"
+#include "engine/lcdgrid.h"
+#include "engine/modes.h"
+#include "engine/stack.h"
+#include "numbers/number.h"
+
+namespace {
+
+// The window's first size with its first font: 400 x 200 pixels of 12 x 24 cells.
+constexpr int DEFAULT_ROWS = 8;
+constexpr int DEFAULT_COLS = 33;
+// Far beyond any screen; keeps rows * cols well inside an int.
+constexpr long GRID_LIMIT = 10000;
+
+const char usageText[] =
+    "usage: vexa-cli [--base bin|oct|dec|hex] [--angle deg|rad] [--coords rect|polar]\n"
+    "                [--short] [--cols N] [--rows N] [--values]\n"
+    "Reads keys from standard input and prints the display of rows x cols cells\n"
+    "(8 x 33 unless given), or with --values every stack value, deepest first.\n";
+
+struct CliOptions {
+    int base = DECIMAL;
+    int angle = RADIANS;
+    int coords = RECTANGULAR;
+    int displayLength = LONG_LCD;
+    int rows = DEFAULT_ROWS;
+    int cols = DEFAULT_COLS;
+    bool values = false;
+};
+
+// One word of an option and the mode it stands for.
+struct ModeWord {
+    const char *word;
+    int mode;
+};
+
+const ModeWord baseWords[] = {
+    {"bin", BINARY}, {"oct", OCTAL}, {"dec", DECIMAL}, {"hex", HEXADECIMAL}, {nullptr, 0}};
+const ModeWord angleWords[] = {{"deg", DEGREES}, {"rad", RADIANS}, {nullptr, 0}};
+const ModeWord coordsWords[] = {{"rect", RECTANGULAR}, {"polar", POLAR}, {nullptr, 0}};
+
+int quitRequested = 0;
+
+void stopFeeding(void)
+{
+    quitRequested = 1;
+}
+
+[[noreturn]] void failUsage(const char *problem, const char *option)
+{
+    fprintf(stderr, "vexa-cli: %s '%s'\n%s", problem, option, usageText);
+    exit(2);
+}
+
+// The value of an option given as "--name value" or "--name=value"; advances *i
+// past a separate value.
+const char *takeOptionValue(int argc, char **argv, int *i, const char *name)
+{
+    const char *arg = argv[*i];
+    size_t length = strlen(name);
+    if (arg[length] == '=')
+        return arg + length + 1;
+    if (*i + 1 >= argc)
+        failUsage("missing value for", name);
+    *i += 1;
+    return argv[*i];
+}
+
+int readModeWord(const ModeWord *words, const char *value, const char *name)
+{
+    for (const ModeWord *w = words; w->word; w++)
+        if (strcmp(w->word, value) == 0)
+            return w->mode;
+    fprintf(stderr, "vexa-cli: bad value '%s' for %s\n%s", value, name, usageText);
+    exit(2);
+}
+
+int readGridSize(const char *value, const char *name)
+{
+    // strtol alone would take blanks, a sign or an empty text.
+    if (value[0] < '0' || value[0] > '9') {
+        fprintf(stderr, "vexa-cli: %s needs a non-negative integer, not '%s'\n%s", name, value,
+                usageText);
+        exit(2);
+    }
+    errno = 0;
+    char *end = nullptr;
+    long n = strtol(value, &end, 10);
+    if (*end != '\0' || errno == ERANGE || n > GRID_LIMIT) {
+        fprintf(stderr, "vexa-cli: %s needs an integer from 0 to %ld, not '%s'\n%s", name,
+                GRID_LIMIT, value, usageText);
+        exit(2);
+    }
+    return static_cast<int>(n);
+}
+
+// Does arg name the option, alone or with "=value" attached?
+bool isOption(const char *arg, const char *name, bool takesValue)
+{
+    size_t length = strlen(name);
+    if (strncmp(arg, name, length) != 0)
+        return false;
+    return arg[length] == '\0' || (takesValue && arg[length] == '=');
+}
+
+CliOptions readOptions(int argc, char **argv)
+{
+    CliOptions options;
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        if (strcmp(arg, "--help") == 0) {
+            fputs(usageText, stdout);
+            exit(0);
+        } else if (isOption(arg, "--base", true)) {
+            options.base = readModeWord(baseWords, takeOptionValue(argc, argv, &i, "--base"),
+                                        "--base");
+        } else if (isOption(arg, "--angle", true)) {
+            options.angle = readModeWord(angleWords, takeOptionValue(argc, argv, &i, "--angle"),
+                                         "--angle");
+        } else if (isOption(arg, "--coords", true)) {
+            options.coords = readModeWord(
+                coordsWords, takeOptionValue(argc, argv, &i, "--coords"), "--coords");
+        } else if (isOption(arg, "--cols", true)) {
+            options.cols = readGridSize(takeOptionValue(argc, argv, &i, "--cols"), "--cols");
+        } else if (isOption(arg, "--rows", true)) {
+            options.rows = readGridSize(takeOptionValue(argc, argv, &i, "--rows"), "--rows");
+        } else if (strcmp(arg, "--short") == 0) {
+            options.displayLength = SHORT_LCD;
+        } else if (strcmp(arg, "--values") == 0) {
+            options.values = true;
+        } else {
+            failUsage("unknown option", arg);
+        }
+    }
+    return options;
+}
+
+// Every byte goes through the character path, as a paste does, until the input
+// ends or a typed "quit" asks to stop.
+void feedInput(FILE *input)
+{
+    static char buffer[65536];
+    while (!quitRequested) {
+        size_t got = fread(buffer, 1, sizeof buffer, input);
+        if (got == 0)
+            return;
+        for (size_t k = 0; k < got && !quitRequested; k++)
+            handleKey(nullptr, buffer[k]);
+    }
+}
+
+void printScreen(void)
+{
+    for (int r = 0; r < numRows; r++) {
+        int length = numCols;
+        while (length > 0 && lcdLines[r][length - 1] == ' ')
+            length--;
+        fwrite(lcdLines[r], 1, static_cast<size_t>(length), stdout);
+        putchar('\n');
+    }
+}
+
+void printValues(void)
+{
+    for (int level = getStackDepth() - 1; level >= 0; level--) {
+        char *text = printNumber(peekStack(level));
+        if (text)
+            fputs(text, stdout);
+        putchar('\n');
+        free(text);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    CliOptions options = readOptions(argc, argv);
+
+    initConstants();
+    initStack();
+    setBaseMode(options.base);
+    setRadixMode(options.angle);
+    setPolarMode(options.coords);
+    setShortLCD(options.displayLength);
+    setQuitHandler(stopFeeding);
+
+    // The grid stays unsized while the input is fed, so the redraw after every
+    // byte lays out nothing; long texts of complex values then see the final
+    // width only when printed below.
+    feedInput(stdin);
+
+    resizeLCDGrid(options.rows, options.cols);
+    layoutLCD();
+
+    if (options.values) {
+        printValues();
+        if (hasError())
+            fprintf(stderr, "%s\n", getErrorText());
+    } else {
+        printScreen();
+    }
+    fflush(stdout);
+    return hasError() ? 1 : 0;
+}

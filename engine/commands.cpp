@@ -1,0 +1,301 @@
+// The commands. Each takes its operands from the Stack, computes with the
+// Number operations and pushes the result; on any failure the operands go back
+// in their old order, so that the Stack is exactly as it was.
+#include "engine/commands.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/cmdtable.h"
+#include "engine/constants.h"
+#include "engine/entry.h"
+#include "engine/errorline.h"
+#include "engine/stack.h"
+#include "numbers/fatal.h"
+#include "numbers/number.h"
+#include "numbers/numberops.h"
+
+static void (*quitHandler)(void) = nullptr;
+
+static Number *newRealNumber(const Real *r)
+{
+    return setNumberReal(newNumber(), r);
+}
+
+static Number *newDoubleNumber(double d)
+{
+    Real *r = setRealDouble(newReal(), d);
+    Number *n = newRealNumber(r);
+    freeReal(r);
+    return n;
+}
+
+// The frame of every one-operand command.
+static void runUnary(const char *name, Number *(*operation)(const Number *))
+{
+    enterEntry();
+    if (checkArgs(name, 1))
+        return;
+    Number *x = popStack();
+    Number *result = operation(x);
+    if (result) {
+        pushStack(result);
+        freeNumber(x);
+    } else {
+        pushStack(x);
+    }
+}
+
+// The frame of every two-operand command: y is level 2, x level 1.
+static void runBinary(const char *name, Number *(*operation)(const Number *, const Number *))
+{
+    enterEntry();
+    if (checkArgs(name, 2))
+        return;
+    Number *x = popStack();
+    Number *y = popStack();
+    Number *result = operation(y, x);
+    if (result) {
+        pushStack(result);
+        freeNumber(x);
+        freeNumber(y);
+    } else {
+        pushStack(y);
+        pushStack(x);
+    }
+}
+
+// The powers with a constant: the constant is a temporary Number on one side.
+static void runPower(const char *name, Number *constant, bool constantIsBase)
+{
+    enterEntry();
+    if (checkArgs(name, 1)) {
+        freeNumber(constant);
+        return;
+    }
+    Number *x = popStack();
+    Number *result = constantIsBase ? powNumber(constant, x) : powNumber(x, constant);
+    freeNumber(constant);
+    if (result) {
+        pushStack(result);
+        freeNumber(x);
+    } else {
+        pushStack(x);
+    }
+}
+
+void negCmd(void) { runUnary("+/-", negNumber); }
+void invCmd(void) { runUnary("Inv", invNumber); }
+void lnCmd(void) { runUnary("ln", lnNumber); }
+void logCmd(void) { runUnary("log", logNumber); }
+void expCmd(void) { runUnary("exp", expNumber); }
+void sinCmd(void) { runUnary("sin", sinNumber); }
+void cosCmd(void) { runUnary("cos", cosNumber); }
+void tanCmd(void) { runUnary("tan", tanNumber); }
+void asinCmd(void) { runUnary("asin", asinNumber); }
+void acosCmd(void) { runUnary("acos", acosNumber); }
+void atanCmd(void) { runUnary("atan", atanNumber); }
+
+void addCmd(void) { runBinary("+", addNumber); }
+void subCmd(void) { runBinary("-", subNumber); }
+void mulCmd(void) { runBinary("*", mulNumber); }
+void divCmd(void) { runBinary("/", divNumber); }
+void powCmd(void) { runBinary("pow", powNumber); }
+
+void tenxCmd(void) { runPower("10^x", newRealNumber(tenReal), true); }
+void sqrCmd(void) { runPower("sqr", newDoubleNumber(2.0), false); }
+void sqrtCmd(void) { runPower("sqrt", newRealNumber(halfReal), false); }
+
+void nrootCmd(void)
+{
+    enterEntry();
+    if (checkArgs("nroot", 2))
+        return;
+    Number *x = popStack();
+    Number *reciprocal = invNumber(x);
+    if (!reciprocal) {
+        pushStack(x);
+        return;
+    }
+    Number *y = popStack();
+    Number *result = powNumber(y, reciprocal);
+    freeNumber(reciprocal);
+    if (result) {
+        pushStack(result);
+        freeNumber(x);
+        freeNumber(y);
+    } else {
+        pushStack(y);
+        pushStack(x);
+    }
+}
+
+void swapCmd(void)
+{
+    enterEntry();
+    if (checkArgs("swap", 2))
+        return;
+    Number *x = popStack();
+    Number *y = popStack();
+    pushStack(x);
+    pushStack(y);
+}
+
+// Enter enters a number being typed, and duplicates level 1 otherwise.
+void enterCmd(void)
+{
+    if (hasEntry()) {
+        enterEntry();
+        return;
+    }
+    if (checkArgs("Dup", 1))
+        return;
+    pushStack(setNumberNumber(newNumber(), peekStack(0)));
+}
+
+// No auto-enter: a number standing in the entry line stays there.
+void dropCmd(void)
+{
+    if (checkArgs("Drop", 1))
+        return;
+    freeNumber(popStack());
+}
+
+void piCmd(void)
+{
+    enterEntry();
+    pushStack(newRealNumber(piReal));
+}
+
+void cplxCmd(void)
+{
+    enterEntry();
+    if (checkArgs("cplx", 2))
+        return;
+    Number *x = popStack();
+    Number *y = popStack();
+    if (x->kind != REAL || y->kind != REAL) {
+        setError("-> complex Error: Bad Argument Type.");
+        pushStack(y);
+        pushStack(x);
+        return;
+    }
+    Cmplx *c = setCmplxModeReal(newCmplx(), getNumberReal(y), getNumberReal(x));
+    freeNumber(x);
+    freeNumber(y);
+    pushStack(setNumberCmplx(newNumber(), c));
+    freeCmplx(c);
+}
+
+static void setMatrixArgError(void)
+{
+    setError("matrix Error: Bad Argument Type.");
+}
+
+// A count from the Stack as a whole number of entries; 0 when it cannot be one
+// (zero, negative, beyond 32 bits, NaN or Infinity), which the caller refuses.
+static int32_t readMatrixCount(const Number *count)
+{
+    double d = std::trunc(setDoubleReal(getNumberReal(count)));
+    if (!(d >= 1.0 && d <= static_cast<double>(INT32_MAX)))
+        return 0;
+    return static_cast<int32_t>(d);
+}
+
+// Level 1 the row count, level 2 the column count, the rows * cols entries
+// below them the elements in row-major order from the deepest up.
+static void buildMatrix(void)
+{
+    if (checkArgs("matrix", 2))
+        return;
+    Number *r = popStack();
+    Number *c = popStack();
+    if (c->kind != REAL) {
+        setMatrixArgError();
+        pushStack(c);
+        pushStack(r);
+        return;
+    }
+    int32_t rows = readMatrixCount(r);
+    int32_t cols = readMatrixCount(c);
+    int64_t size = static_cast<int64_t>(rows) * cols;
+    if (rows == 0 || cols == 0 || size > INT32_MAX) {
+        setMatrixArgError();
+        pushStack(c);
+        pushStack(r);
+        return;
+    }
+    if (checkArgs("matrix", static_cast<int>(size))) {
+        pushStack(c);
+        pushStack(r);
+        return;
+    }
+    freeNumber(r);
+    freeNumber(c);
+    // The first element stored is the last position, which sizes the array at once.
+    Matrix *m = newMatrix();
+    for (int32_t row = rows - 1; row >= 0; row--)
+        for (int32_t col = cols - 1; col >= 0; col--) {
+            Number *element = popStack();
+            setMatrixElement(m, element, row, col);
+            freeNumber(element);
+        }
+    pushStack(setNumberMatrix(newNumber(), m));
+    freeMatrix(m);
+}
+
+// The elements move onto the Stack themselves, then the counts: exactly what
+// building the same matrix takes.
+static void takeMatrixApart(void)
+{
+    Number *n = popStack();
+    Matrix *m = getNumberMatrix(n);
+    int32_t rows = m->rows;
+    int32_t cols = m->cols;
+    int64_t size = static_cast<int64_t>(rows) * cols;
+    for (int64_t i = 0; i < size; i++) {
+        if (!m->elements[i])
+            fatalError(stderr, "matrixCmd(NULL)\n");
+        pushStack(m->elements[i]);
+        m->elements[i] = nullptr; // now the Stack's; freeing the matrix passes over it
+    }
+    pushStack(newDoubleNumber(cols));
+    pushStack(newDoubleNumber(rows));
+    freeNumber(n);
+}
+
+void matrixCmd(void)
+{
+    enterEntry();
+    if (checkArgs("matrix", 1))
+        return;
+    Number *top = peekStack(0);
+    switch (top->kind) {
+    case COMPLEX:
+        setMatrixArgError();
+        break;
+    case MATRIX:
+        takeMatrixApart();
+        break;
+    case REAL:
+        buildMatrix();
+        break;
+    default:
+        fatalError(stderr, "Error: Unknown number type\n");
+    }
+}
+
+void quitCmd(void)
+{
+    if (quitHandler) {
+        quitHandler();
+        return;
+    }
+    exit(0);
+}
+
+void setQuitHandler(void (*handler)(void))
+{
+    quitHandler = handler;
+}

@@ -1,0 +1,134 @@
+// Keyboard input. Keys and pasted bytes become edits of the entry line and
+// commands; letters are never commands by themselves, a name runs when the
+// line is entered.
+#include "engine/keyboard.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include "engine/commands.h"
+#include "engine/entry.h"
+#include "engine/errorline.h"
+#include "engine/lcdgrid.h"
+
+// The keysym that a byte without a key event stands for. Bytes without a key
+// of their own take a printable keysym, so that the byte itself is inserted.
+static KeySym keysymForChar(char c)
+{
+    switch (c) {
+    case '\t':
+    case '\n':
+    case ' ':
+        return XK_space;
+    case '+':
+        return XK_plus;
+    case '-':
+        return XK_minus;
+    case '*':
+        return XK_asterisk;
+    case '/':
+        return XK_slash;
+    default:
+        return XK_question;
+    }
+}
+
+static void insertKeyChar(char c, bool hasText)
+{
+    if (hasText)
+        insertEntryChar(c);
+}
+
+// After an exponent mark, "+" and "-" are the exponent's sign, not operators.
+static void signOrOperator(char c, bool hasText, void (*command)(void))
+{
+    char prev = getEntryPrevChar();
+    if (prev == 'e' || prev == 'E')
+        insertKeyChar(c, hasText);
+    else
+        command();
+}
+
+// hasText is false for a key whose translation gave no text: it inserts nothing.
+static void actOnKeysym(KeySym keysym, char c, bool hasText)
+{
+    switch (keysym) {
+    case XK_Return:
+    case XK_KP_Enter:
+    case XK_Tab:
+    case XK_Linefeed:
+    case XK_KP_Tab:
+    case XK_space:
+    case XK_KP_Space:
+        enterCmd();
+        return;
+    case XK_BackSpace:
+    case XK_Delete:
+        if (hasEntry())
+            deleteEntryChar();
+        else
+            dropCmd();
+        return;
+    case XK_Escape:
+        clearEntry();
+        return;
+    case XK_Home:
+    case XK_Begin:
+    case XK_Up:
+        moveCursorHome();
+        return;
+    case XK_End:
+    case XK_Down:
+        moveCursorEnd();
+        return;
+    case XK_Left:
+        moveCursorLeft();
+        return;
+    case XK_Right:
+        moveCursorRight();
+        return;
+    case XK_plus:
+    case XK_KP_Add:
+        signOrOperator(c, hasText, addCmd);
+        return;
+    case XK_minus:
+    case XK_KP_Subtract:
+        signOrOperator(c, hasText, subCmd);
+        return;
+    case XK_asterisk:
+    case XK_KP_Multiply:
+        mulCmd();
+        return;
+    case XK_slash:
+    case XK_KP_Divide:
+        divCmd();
+        return;
+    default:
+        break;
+    }
+    // The printable ASCII keys and the rest of the keypad insert their character.
+    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xFF80 && keysym <= 0xFFB9))
+        insertKeyChar(c, hasText);
+}
+
+void handleKeysym(KeySym keysym, char c)
+{
+    actOnKeysym(keysym, c, true);
+}
+
+void handleKey(XKeyEvent *event, char c)
+{
+    KeySym keysym;
+    bool hasText = true;
+    if (event) {
+        char text[32];
+        int length = XLookupString(event, text, sizeof text, &keysym, nullptr);
+        hasText = length > 0;
+        c = hasText ? text[0] : '\0';
+    } else {
+        keysym = keysymForChar(c);
+    }
+    clearError();
+    actOnKeysym(keysym, c, hasText);
+    redrawLCD();
+}

@@ -1,0 +1,170 @@
+// The LCD's character grid and its layout. The grid is a cache of the latest
+// layout: layoutLCD rewrites every cell from the Stack, the entry line and the
+// error line; the window's drawer (if any) paints it.
+#include "engine/lcdgrid.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/entry.h"
+#include "engine/errorline.h"
+#include "engine/stack.h"
+#include "numbers/fatal.h"
+#include "numbers/number.h"
+
+int numCols = 0;
+int numRows = 0;
+char **lcdLines = nullptr;
+
+static int displayMode = LONG_LCD;
+static void (*lcdDrawer)(void) = nullptr;
+
+void resizeLCDGrid(int rows, int cols)
+{
+    numRows = rows < 0 ? 0 : rows;
+    numCols = cols < 0 ? 0 : cols;
+    if (lcdLines) {
+        free(lcdLines[0]);
+        free(lcdLines);
+    }
+    size_t rowCount = static_cast<size_t>(numRows);
+    size_t colCount = static_cast<size_t>(numCols);
+    lcdLines = static_cast<char **>(checkedMalloc((rowCount + 1) * sizeof(char *), "malloc"));
+    char *buffer = static_cast<char *>(checkedMalloc(rowCount * colCount + 1, "malloc"));
+    lcdLines[0] = buffer;
+    for (size_t r = 0; r < rowCount; r++)
+        lcdLines[r] = buffer + r * colCount;
+    lcdLines[rowCount] = nullptr;
+}
+
+// Copies at most len bytes of text into row at column col, never past the row.
+static void writeCells(int row, int col, const char *text, size_t len)
+{
+    if (col >= numCols)
+        return;
+    size_t room = static_cast<size_t>(numCols - col);
+    memcpy(lcdLines[row] + col, text, len < room ? len : room);
+}
+
+// Writes the level label "n: " at the start of row; returns its width on the row.
+static int writeLevelLabel(int row, int level)
+{
+    char label[24];
+    int len = snprintf(label, sizeof label, "%d: ", level);
+    if (len > numCols)
+        len = numCols;
+    writeCells(row, 0, label, static_cast<size_t>(len));
+    return len;
+}
+
+// Puts one stack value's text into the rows from top to bottom - 1, each line
+// right-aligned and clear of the label's columns; returns the rows used.
+static int writeStackValue(const char *text, int level, int top, int bottom)
+{
+    int labelWidth = writeLevelLabel(top, level);
+    int row = top;
+    const char *line = text;
+    while (row < bottom) {
+        const char *end = strchr(line, '\n');
+        size_t len = end ? static_cast<size_t>(end - line) : strlen(line);
+        long start = static_cast<long>(numCols) - static_cast<long>(len);
+        if (start < labelWidth)
+            start = labelWidth;
+        writeCells(row, static_cast<int>(start), line, len);
+        row++;
+        if (!end)
+            break;
+        line = end + 1;
+    }
+    return row - top;
+}
+
+static int countLines(const char *text)
+{
+    int n = 1;
+    for (const char *p = strchr(text, '\n'); p; p = strchr(p + 1, '\n'))
+        n++;
+    return n;
+}
+
+void layoutLCD(void)
+{
+    if (!lcdLines)
+        return;
+    int avail = hasEntry() ? numRows - 1 : numRows;
+    if (avail <= 0)
+        return;
+    memset(lcdLines[0], ' ', static_cast<size_t>(numRows) * static_cast<size_t>(numCols));
+
+    int first = 0;
+    if (hasError()) {
+        const char *message = getErrorText();
+        writeCells(0, 0, message, strlen(message));
+        first = 1;
+    }
+
+    // Only the levels that fit are printed, so the cost follows the grid's size.
+    int bottom = avail;
+    int level = 0;
+    int depth = getStackDepth();
+    while (bottom > first && level < depth) {
+        Number *n = peekStack(level);
+        if (!n)
+            break;
+        char *text = (level == 0 || displayMode == LONG_LCD) ? printNumber(n) : printShortNumber(n);
+        if (!text)
+            break;
+        int lines = countLines(text);
+        int top = bottom - lines > first ? bottom - lines : first;
+        bottom -= writeStackValue(text, level + 1, top, bottom);
+        free(text);
+        level++;
+    }
+    // Every stack row carries a level number, also when that level is empty.
+    for (int row = bottom - 1; row >= first; row--)
+        writeLevelLabel(row, ++level);
+
+    if (hasEntry()) {
+        const char *text = getEntryText();
+        size_t len = strlen(text);
+        int cursor = getEntryCursor();
+        size_t skip = cursor > numCols ? static_cast<size_t>(cursor - numCols) : 0;
+        if (skip > len)
+            skip = len;
+        writeCells(numRows - 1, 0, text + skip, len - skip);
+    }
+}
+
+void setShortLCD(int mode)
+{
+    if (mode == LONG_LCD || mode == SHORT_LCD)
+        displayMode = mode;
+    else
+        fputs("setShortLCD invalid mode\n", stdout);
+}
+
+int getDisplayMode(void)
+{
+    return displayMode;
+}
+
+void setLCDDrawer(void (*draw)(void))
+{
+    lcdDrawer = draw;
+}
+
+void redrawLCD(void)
+{
+    layoutLCD();
+    if (lcdDrawer)
+        lcdDrawer();
+}
+
+void clearAll(void)
+{
+    clearStack();
+    clearError();
+    clearEntry();
+    redrawLCD();
+}

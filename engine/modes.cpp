@@ -1,0 +1,92 @@
+#include "engine/modes.h"
+
+#include <cstdio>
+#include <cstring>
+
+// ORDER MODE: these words go with the values in modes.h.
+static const char DEGREES_WORD[] = " Degrees   ";
+static const char RADIANS_WORD[] = " Radians   ";
+static const char RECTANGULAR_WORD[] = "Rectangular   ";
+static const char POLAR_WORD[] = "Polar   ";
+static const char BINARY_WORD[] = "Binary";
+static const char OCTAL_WORD[] = "Octal";
+static const char DECIMAL_WORD[] = "Decimal";
+static const char HEXADECIMAL_WORD[] = "Hexidecimal";
+
+static int radixMode = RADIANS;
+static int polarMode = RECTANGULAR;
+static int baseMode = DECIMAL;
+
+// The longest text is 36 characters.
+static char modeText[256];
+
+int getRadixMode(void)
+{
+    return radixMode;
+}
+
+void setRadixMode(int mode)
+{
+    if (mode != DEGREES && mode != RADIANS) {
+        fputs("setRadixMode invalid mode\n", stdout);
+        return;
+    }
+    radixMode = mode;
+}
+
+int getPolarMode(void)
+{
+    return polarMode;
+}
+
+void setPolarMode(int mode)
+{
+    polarMode = mode;
+}
+
+int getBaseMode(void)
+{
+    return baseMode;
+}
+
+void setBaseMode(int mode)
+{
+    baseMode = mode;
+}
+
+// An invalid mode is reported and its piece left out; the other pieces still show.
+const char *printModes(void)
+{
+    modeText[0] = '\0';
+    if (radixMode == DEGREES)
+        strcat(modeText, DEGREES_WORD);
+    else if (radixMode == RADIANS)
+        strcat(modeText, RADIANS_WORD);
+    else
+        fputs("invalid Radix mode\n", stderr);
+
+    if (polarMode == RECTANGULAR)
+        strcat(modeText, RECTANGULAR_WORD);
+    else if (polarMode == POLAR)
+        strcat(modeText, POLAR_WORD);
+    else
+        fputs("invalid Polar mode\n", stderr);
+
+    switch (baseMode) {
+    case BINARY:
+        strcat(modeText, BINARY_WORD);
+        break;
+    case OCTAL:
+        strcat(modeText, OCTAL_WORD);
+        break;
+    case DECIMAL:
+        strcat(modeText, DECIMAL_WORD);
+        break;
+    case HEXADECIMAL:
+        strcat(modeText, HEXADECIMAL_WORD);
+        break;
+    default:
+        fputs("invalid Base mode\n", stderr);
+    }
+    return modeText;
+}

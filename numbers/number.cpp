@@ -1,0 +1,240 @@
+#include "numbers/number.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "numbers/cmplx.h"
+#include "numbers/fatal.h"
+#include "numbers/real.h"
+#include "numbers/realformat.h"
+
+Number *newNumber(void)
+{
+    Number *n = static_cast<Number *>(checkedMalloc(sizeof(Number), "Malloc"));
+    n->kind = 0;
+    n->value = nullptr;
+    return n;
+}
+
+void freeNumber(Number *n)
+{
+    if (!n)
+        return;
+    switch (n->kind) {
+    case REAL:
+        freeReal(getNumberReal(n));
+        break;
+    case COMPLEX:
+        freeCmplx(getNumberCmplx(n));
+        break;
+    case MATRIX:
+        freeMatrix(getNumberMatrix(n));
+        break;
+    default:
+        fatalError(stderr, "Error: Unknown number type\n");
+    }
+    free(n);
+}
+
+Number *setNumberReal(Number *n, const Real *r)
+{
+    n->kind = REAL;
+    n->value = setRealReal(newReal(), r);
+    return n;
+}
+
+Number *setNumberCmplx(Number *n, const Cmplx *c)
+{
+    n->kind = COMPLEX;
+    n->value = setCmplxCmplx(newCmplx(), c);
+    return n;
+}
+
+Number *setNumberMatrix(Number *n, const Matrix *m)
+{
+    n->kind = MATRIX;
+    n->value = setMatrixMatrix(newMatrix(), m);
+    return n;
+}
+
+Number *setNumberNumber(Number *n, const Number *src)
+{
+    switch (src->kind) {
+    case REAL:
+        return setNumberReal(n, getNumberReal(src));
+    case COMPLEX:
+        return setNumberCmplx(n, getNumberCmplx(src));
+    case MATRIX:
+        return setNumberMatrix(n, getNumberMatrix(src));
+    default:
+        fatalError(stderr, "Error: Unknown number type\n");
+    }
+}
+
+char *printNumber(const Number *n)
+{
+    if (!n)
+        fatalError(stderr, "printNumber(NULL)\n");
+    switch (n->kind) {
+    case REAL:
+        return printReal(getNumberReal(n));
+    case COMPLEX:
+        return printCmplx(getNumberCmplx(n));
+    case MATRIX:
+        return printMatrix(getNumberMatrix(n));
+    default:
+        fatalError(stderr, "Error: printNumber(): Unknown number type\n");
+    }
+}
+
+char *printShortNumber(const Number *n)
+{
+    // Both forms share one message: they are one operation to the user.
+    if (!n)
+        fatalError(stderr, "printNumber(NULL)\n");
+    switch (n->kind) {
+    case REAL:
+        return printReal(getNumberReal(n));
+    case COMPLEX:
+        return printShortCmplx(getNumberCmplx(n));
+    case MATRIX:
+        return printShortMatrix(getNumberMatrix(n));
+    default:
+        fatalError(stderr, "Error: printNumber(): Unknown number type\n");
+    }
+}
+
+Matrix *newMatrix(void)
+{
+    Matrix *m = static_cast<Matrix *>(checkedMalloc(sizeof(Matrix), "Malloc"));
+    m->rows = 0;
+    m->cols = 0;
+    m->elements = nullptr;
+    return m;
+}
+
+void freeMatrix(Matrix *m)
+{
+    if (!m)
+        return;
+    if (m->elements) {
+        size_t count = static_cast<size_t>(m->rows) * static_cast<size_t>(m->cols);
+        for (size_t i = 0; i < count; i++)
+            freeNumber(m->elements[i]);
+        free(m->elements);
+    }
+    free(m);
+}
+
+static size_t countSlots(int rows, int cols)
+{
+    return static_cast<size_t>(rows) * static_cast<size_t>(cols);
+}
+
+void setMatrixElement(Matrix *m, const Number *n, int row, int col)
+{
+    int rows = m->rows > row + 1 ? m->rows : row + 1;
+    int cols = m->cols > col + 1 ? m->cols : col + 1;
+
+    if (!m->elements) {
+        size_t count = countSlots(rows, cols);
+        m->elements = static_cast<Number **>(checkedMalloc(count * sizeof(Number *), "Malloc"));
+        for (size_t i = 0; i < count; i++)
+            m->elements[i] = nullptr;
+        m->rows = rows;
+        m->cols = cols;
+    } else if (rows > m->rows || cols > m->cols) {
+        // Every element keeps its row and column: the array grows at its end
+        // and the old rows move out to their wider places, the last row first
+        // so that no element is overwritten before it has moved.
+        size_t oldCount = countSlots(m->rows, m->cols);
+        size_t count = countSlots(rows, cols);
+        m->elements = static_cast<Number **>(
+            checkedRealloc(m->elements, count * sizeof(Number *), "realloc"));
+        for (size_t i = oldCount; i < count; i++)
+            m->elements[i] = nullptr;
+        if (cols != m->cols) {
+            for (size_t i = oldCount; i-- > 0;) {
+                size_t r = i / static_cast<size_t>(m->cols);
+                size_t c = i % static_cast<size_t>(m->cols);
+                size_t to = r * static_cast<size_t>(cols) + c;
+                if (to != i) {
+                    m->elements[to] = m->elements[i];
+                    m->elements[i] = nullptr;
+                }
+            }
+        }
+        m->rows = rows;
+        m->cols = cols;
+    }
+
+    Number **slot = &m->elements[static_cast<size_t>(row) * static_cast<size_t>(m->cols) +
+                                 static_cast<size_t>(col)];
+    Number *copy = setNumberNumber(newNumber(), n);
+    freeNumber(*slot);
+    *slot = copy;
+}
+
+Matrix *setMatrixMatrix(Matrix *dst, const Matrix *src)
+{
+    if (!dst || !src)
+        fatalError(stderr, "setMatrixMatrix(NULL)\n");
+    size_t count = countSlots(src->rows, src->cols);
+    dst->elements = static_cast<Number **>(checkedMalloc(count * sizeof(Number *), "Malloc"));
+    dst->rows = src->rows;
+    dst->cols = src->cols;
+    for (size_t i = 0; i < count; i++)
+        dst->elements[i] = src->elements ? setNumberNumber(newNumber(), src->elements[i]) : nullptr;
+    return dst;
+}
+
+// A growing text buffer: element texts have no fixed bound.
+struct TextBuffer {
+    char *text;
+    size_t length;
+    size_t size;
+};
+
+static void appendText(TextBuffer *b, const char *s, size_t n)
+{
+    if (b->length + n + 1 > b->size) {
+        size_t size = b->size ? b->size : 64;
+        while (b->length + n + 1 > size)
+            size *= 2;
+        b->text = static_cast<char *>(checkedRealloc(b->text, size, "Malloc"));
+        b->size = size;
+    }
+    memcpy(b->text + b->length, s, n);
+    b->length += n;
+    b->text[b->length] = '\0';
+}
+
+char *printMatrix(const Matrix *m)
+{
+    TextBuffer b = {nullptr, 0, 0};
+    appendText(&b, "", 0);
+    if (!m->elements)
+        return b.text;
+    appendText(&b, "[ ", 2);
+    for (int i = 0; i < m->rows; i++) {
+        for (int j = 0; j < m->cols; j++) {
+            char *element = printShortNumber(m->elements[countSlots(i, m->cols) + static_cast<size_t>(j)]);
+            appendText(&b, element, strlen(element));
+            appendText(&b, " ", 1);
+            free(element);
+        }
+        if (i < m->rows - 1)
+            appendText(&b, " \n", 2);
+    }
+    appendText(&b, "]", 1);
+    return b.text;
+}
+
+char *printShortMatrix(const Matrix *m)
+{
+    // Two 32-bit numbers and the frame fit well within 64 characters.
+    char *text = static_cast<char *>(checkedMalloc(64, "Malloc"));
+    snprintf(text, 64, "[%d x %d Matrix]", m->rows, m->cols);
+    return text;
+}

@@ -1,0 +1,397 @@
+#include "numbers/numberops.h"
+
+#include <cstdio>
+
+#include "engine/constants.h"
+#include "engine/errorline.h"
+#include "numbers/cmplx.h"
+#include "numbers/cmplxfunc.h"
+#include "numbers/fatal.h"
+#include "numbers/matrixops.h"
+#include "numbers/real.h"
+
+// The result Number takes the value record itself: it is new already, so it
+// needs no further copy. A null value (a failed matrix routine) gives null.
+static Number *wrapReal(Real *r)
+{
+    Number *n = newNumber();
+    n->kind = REAL;
+    n->value = r;
+    return n;
+}
+
+static Number *wrapCmplx(Cmplx *c)
+{
+    Number *n = newNumber();
+    n->kind = COMPLEX;
+    n->value = c;
+    return n;
+}
+
+static Number *wrapMatrix(Matrix *m)
+{
+    if (!m)
+        return nullptr;
+    Number *n = newNumber();
+    n->kind = MATRIX;
+    n->value = m;
+    return n;
+}
+
+static Number *refuseType(const char *name)
+{
+    setTypeError(name);
+    return nullptr;
+}
+
+[[noreturn]] static void failUnknownKind(void)
+{
+    fatalError(stderr, "Error: Unknown number type\n");
+}
+
+static void checkKind(const Number *n)
+{
+    if (n->kind != REAL && n->kind != COMPLEX && n->kind != MATRIX)
+        failUnknownKind();
+}
+
+// The temporary a + 0i through which a real with no real result is promoted.
+static Cmplx *promoteReal(const Real *a)
+{
+    return setCmplxReal(newCmplx(), a, zeroReal);
+}
+
+// Applies a complex function to a promoted real and frees the temporary.
+static Number *promotedResult(Cmplx *(*f)(const Cmplx *), const Real *a)
+{
+    Cmplx *z = promoteReal(a);
+    Cmplx *result = f(z);
+    freeCmplx(z);
+    return wrapCmplx(result);
+}
+
+Number *negNumber(const Number *a)
+{
+    if (!a)
+        fatalError(stderr, "negNumber(NULL)\n");
+    switch (a->kind) {
+    case REAL:
+        return wrapReal(negReal(getNumberReal(a)));
+    case COMPLEX:
+        return wrapCmplx(negCmplx(getNumberCmplx(a)));
+    case MATRIX:
+        return wrapMatrix(negMatrix(getNumberMatrix(a)));
+    default:
+        failUnknownKind();
+    }
+}
+
+Number *invNumber(const Number *a)
+{
+    if (!a)
+        fatalError(stderr, "invNumber(NULL)\n");
+    switch (a->kind) {
+    case REAL:
+        return wrapReal(invReal(getNumberReal(a)));
+    case COMPLEX:
+        return wrapCmplx(invCmplx(getNumberCmplx(a)));
+    case MATRIX:
+        return wrapMatrix(invMatrix(getNumberMatrix(a)));
+    default:
+        failUnknownKind();
+    }
+}
+
+static int isNegativeReal(const Real *a)
+{
+    return compareReal(a, zeroReal) == -1;
+}
+
+// Beyond -1 ... 1; NaN and Infinity rank above every finite value, so they
+// count as beyond too.
+static int isBeyondUnitReal(const Real *a)
+{
+    return compareReal(a, oneReal) == 1 || compareReal(a, minusOneReal) == -1;
+}
+
+// The logarithms: a negative real has only a complex logarithm.
+static Number *logarithmNumber(const Number *a, const char *name, Real *(*realF)(const Real *),
+                               Cmplx *(*cmplxF)(const Cmplx *))
+{
+    switch (a->kind) {
+    case REAL:
+        if (isNegativeReal(getNumberReal(a)))
+            return promotedResult(cmplxF, getNumberReal(a));
+        return wrapReal(realF(getNumberReal(a)));
+    case COMPLEX:
+        return wrapCmplx(cmplxF(getNumberCmplx(a)));
+    case MATRIX:
+        return refuseType(name);
+    default:
+        failUnknownKind();
+    }
+}
+
+Number *lnNumber(const Number *a)
+{
+    if (!a)
+        fatalError(stderr, "lnNumber(NULL)\n");
+    return logarithmNumber(a, "ln", lnReal, lnCmplx);
+}
+
+Number *logNumber(const Number *a)
+{
+    if (!a)
+        fatalError(stderr, "logNumber(NULL)\n");
+    return logarithmNumber(a, "log", logReal, logCmplx);
+}
+
+Number *expNumber(const Number *a)
+{
+    if (!a)
+        fatalError(stderr, "expNumber(NULL)\n");
+    switch (a->kind) {
+    case REAL:
+        return wrapReal(expReal(getNumberReal(a)));
+    case COMPLEX:
+        return wrapCmplx(expCmplx(getNumberCmplx(a)));
+    case MATRIX:
+        return refuseType("exp");
+    default:
+        failUnknownKind();
+    }
+}
+
+// Sine, cosine and tangent: a real operand is an angle in the current unit.
+static Number *trigNumber(const Number *a, const char *name, Real *(*realF)(const Real *),
+                          Cmplx *(*cmplxF)(const Cmplx *))
+{
+    switch (a->kind) {
+    case REAL: {
+        Real *radians = toRadiansReal(getNumberReal(a));
+        Real *result = realF(radians);
+        freeReal(radians);
+        return wrapReal(result);
+    }
+    case COMPLEX:
+        return wrapCmplx(cmplxF(getNumberCmplx(a)));
+    case MATRIX:
+        return refuseType(name);
+    default:
+        failUnknownKind();
+    }
+}
+
+Number *sinNumber(const Number *a)
+{
+    if (!a)
+        fatalError(stderr, "sin Number(NULL)\n");
+    return trigNumber(a, "sin", sinReal, sinCmplx);
+}
+
+Number *cosNumber(const Number *a)
+{
+    if (!a)
+        fatalError(stderr, "cos Number(NULL)\n");
+    return trigNumber(a, "cos", cosReal, cosCmplx);
+}
+
+Number *tanNumber(const Number *a)
+{
+    if (!a)
+        fatalError(stderr, "tan Number(NULL)\n");
+    return trigNumber(a, "tan", tanReal, tanCmplx);
+}
+
+// The inverse functions: a real result is an angle in the current unit; with
+// promote set, a real beyond -1 ... 1 goes the complex way, in radians.
+static Number *arcNumber(const Number *a, const char *name, int promote,
+                         Real *(*realF)(const Real *), Cmplx *(*cmplxF)(const Cmplx *))
+{
+    switch (a->kind) {
+    case REAL: {
+        if (promote && isBeyondUnitReal(getNumberReal(a)))
+            return promotedResult(cmplxF, getNumberReal(a));
+        Real *radians = realF(getNumberReal(a));
+        Real *result = fromRadiansReal(radians);
+        freeReal(radians);
+        return wrapReal(result);
+    }
+    case COMPLEX:
+        return wrapCmplx(cmplxF(getNumberCmplx(a)));
+    case MATRIX:
+        return refuseType(name);
+    default:
+        failUnknownKind();
+    }
+}
+
+Number *asinNumber(const Number *a)
+{
+    if (!a)
+        fatalError(stderr, "asin Number(NULL)\n");
+    return arcNumber(a, "asin", 1, asinReal, asinCmplx);
+}
+
+Number *acosNumber(const Number *a)
+{
+    if (!a)
+        fatalError(stderr, "acos Number(NULL)\n");
+    return arcNumber(a, "acos", 1, acosReal, acosCmplx);
+}
+
+Number *atanNumber(const Number *a)
+{
+    if (!a)
+        fatalError(stderr, "atan Number(NULL)\n");
+    return arcNumber(a, "atan", 0, atanReal, atanCmplx);
+}
+
+Number *powNumber(const Number *a, const Number *b)
+{
+    if (!a || !b)
+        fatalError(stderr, "powNumber(NULL)\n");
+    // A matrix base is refused before the exponent's kind is looked at.
+    checkKind(a);
+    if (a->kind == MATRIX)
+        return refuseType("pow");
+    checkKind(b);
+    if (b->kind == MATRIX)
+        return refuseType("pow");
+
+    if (a->kind == REAL) {
+        const Real *x = getNumberReal(a);
+        if (b->kind == REAL) {
+            // A negative base stays real only for a whole exponent.
+            if (isNegativeReal(x) && isIntegerReal(getNumberReal(b)) == 0) {
+                Cmplx *z = promoteReal(x);
+                Cmplx *result = powCmplxReal(z, getNumberReal(b));
+                freeCmplx(z);
+                return wrapCmplx(result);
+            }
+            return wrapReal(powReal(x, getNumberReal(b)));
+        }
+        if (isNegativeReal(x)) {
+            Cmplx *z = promoteReal(x);
+            Cmplx *result = powCmplx(z, getNumberCmplx(b));
+            freeCmplx(z);
+            return wrapCmplx(result);
+        }
+        return wrapCmplx(powRealCmplx(x, getNumberCmplx(b)));
+    }
+    if (b->kind == REAL)
+        return wrapCmplx(powCmplxReal(getNumberCmplx(a), getNumberReal(b)));
+    return wrapCmplx(powCmplx(getNumberCmplx(a), getNumberCmplx(b)));
+}
+
+Number *mulNumber(const Number *a, const Number *b)
+{
+    if (!a || !b)
+        fatalError(stderr, "mulNumber(NULL)\n");
+    checkKind(a);
+    checkKind(b);
+    switch (a->kind * 8 + b->kind) {
+    case REAL * 8 + REAL:
+        return wrapReal(mulReal(getNumberReal(a), getNumberReal(b)));
+    case REAL * 8 + COMPLEX:
+        return wrapCmplx(mulCmplxReal(getNumberCmplx(b), getNumberReal(a)));
+    case REAL * 8 + MATRIX:
+        return wrapMatrix(mulMatrixReal(getNumberMatrix(b), getNumberReal(a)));
+    case COMPLEX * 8 + REAL:
+        return wrapCmplx(mulCmplxReal(getNumberCmplx(a), getNumberReal(b)));
+    case COMPLEX * 8 + COMPLEX:
+        return wrapCmplx(mulCmplx(getNumberCmplx(a), getNumberCmplx(b)));
+    case COMPLEX * 8 + MATRIX:
+        return wrapMatrix(mulMatrixCmplx(getNumberMatrix(b), getNumberCmplx(a)));
+    case MATRIX * 8 + REAL:
+        return wrapMatrix(mulMatrixReal(getNumberMatrix(a), getNumberReal(b)));
+    case MATRIX * 8 + COMPLEX:
+        return wrapMatrix(mulMatrixCmplx(getNumberMatrix(a), getNumberCmplx(b)));
+    default:
+        return wrapMatrix(mulMatrix(getNumberMatrix(a), getNumberMatrix(b)));
+    }
+}
+
+Number *divNumber(const Number *a, const Number *b)
+{
+    if (!a || !b)
+        fatalError(stderr, "divNumber(NULL)\n");
+    checkKind(a);
+    checkKind(b);
+    switch (a->kind * 8 + b->kind) {
+    case REAL * 8 + REAL:
+        return wrapReal(divReal(getNumberReal(a), getNumberReal(b)));
+    case REAL * 8 + COMPLEX:
+        return wrapCmplx(divRealCmplx(getNumberReal(a), getNumberCmplx(b)));
+    case REAL * 8 + MATRIX:
+        return wrapMatrix(divRealMatrix(getNumberReal(a), getNumberMatrix(b)));
+    case COMPLEX * 8 + REAL:
+        return wrapCmplx(divCmplxReal(getNumberCmplx(a), getNumberReal(b)));
+    case COMPLEX * 8 + COMPLEX:
+        return wrapCmplx(divCmplx(getNumberCmplx(a), getNumberCmplx(b)));
+    case COMPLEX * 8 + MATRIX:
+        return wrapMatrix(divCmplxMatrix(getNumberCmplx(a), getNumberMatrix(b)));
+    case MATRIX * 8 + REAL:
+        return wrapMatrix(divMatrixReal(getNumberMatrix(a), getNumberReal(b)));
+    case MATRIX * 8 + COMPLEX:
+        return wrapMatrix(divMatrixCmplx(getNumberMatrix(a), getNumberCmplx(b)));
+    default:
+        return wrapMatrix(divMatrix(getNumberMatrix(a), getNumberMatrix(b)));
+    }
+}
+
+Number *addNumber(const Number *a, const Number *b)
+{
+    if (!a || !b)
+        fatalError(stderr, "addNumber(NULL)\n");
+    checkKind(a);
+    checkKind(b);
+    switch (a->kind * 8 + b->kind) {
+    case REAL * 8 + REAL:
+        return wrapReal(addReal(getNumberReal(a), getNumberReal(b)));
+    case REAL * 8 + COMPLEX:
+        return wrapCmplx(addCmplxReal(getNumberCmplx(b), getNumberReal(a)));
+    case REAL * 8 + MATRIX:
+        return wrapMatrix(addMatrixReal(getNumberMatrix(b), getNumberReal(a)));
+    case COMPLEX * 8 + REAL:
+        return wrapCmplx(addCmplxReal(getNumberCmplx(a), getNumberReal(b)));
+    case COMPLEX * 8 + COMPLEX:
+        return wrapCmplx(addCmplx(getNumberCmplx(a), getNumberCmplx(b)));
+    case COMPLEX * 8 + MATRIX:
+        return wrapMatrix(addMatrixCmplx(getNumberMatrix(b), getNumberCmplx(a)));
+    case MATRIX * 8 + REAL:
+        return wrapMatrix(addMatrixReal(getNumberMatrix(a), getNumberReal(b)));
+    case MATRIX * 8 + COMPLEX:
+        return wrapMatrix(addMatrixCmplx(getNumberMatrix(a), getNumberCmplx(b)));
+    default:
+        return wrapMatrix(addMatrix(getNumberMatrix(a), getNumberMatrix(b)));
+    }
+}
+
+Number *subNumber(const Number *a, const Number *b)
+{
+    if (!a || !b)
+        fatalError(stderr, "subNumber(NULL)\n");
+    checkKind(a);
+    checkKind(b);
+    switch (a->kind * 8 + b->kind) {
+    case REAL * 8 + REAL:
+        return wrapReal(subReal(getNumberReal(a), getNumberReal(b)));
+    case REAL * 8 + COMPLEX:
+        return wrapCmplx(subRealCmplx(getNumberReal(a), getNumberCmplx(b)));
+    case REAL * 8 + MATRIX:
+        return wrapMatrix(subRealMatrix(getNumberReal(a), getNumberMatrix(b)));
+    case COMPLEX * 8 + REAL:
+        return wrapCmplx(subCmplxReal(getNumberCmplx(a), getNumberReal(b)));
+    case COMPLEX * 8 + COMPLEX:
+        return wrapCmplx(subCmplx(getNumberCmplx(a), getNumberCmplx(b)));
+    case COMPLEX * 8 + MATRIX:
+        return wrapMatrix(subCmplxMatrix(getNumberCmplx(a), getNumberMatrix(b)));
+    case MATRIX * 8 + REAL:
+        return wrapMatrix(subMatrixReal(getNumberMatrix(a), getNumberReal(b)));
+    case MATRIX * 8 + COMPLEX:
+        return wrapMatrix(subMatrixCmplx(getNumberMatrix(a), getNumberCmplx(b)));
+    default:
+        return wrapMatrix(subMatrix(getNumberMatrix(a), getNumberMatrix(b)));
+    }
+}

@@ -1,0 +1,90 @@
+#include "numbers/realformat.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/modes.h"
+#include "numbers/fatal.h"
+
+// The base-b digits of the integer part of x (x >= 0), most significant first,
+// behind prefix. They are made in floating point from the least significant
+// upwards, so every digit of even the largest double is exact: fmod and the
+// products of a digit with a power of b are exact for b = 2, 8 and 16. The
+// powers of b may overflow to infinity at the top end; a weight of infinity
+// then simply yields the final 0 digit.
+static void formatBaseReal(char *text, double x, int base, const char *prefix)
+{
+    static const char DIGITS[] = "0123456789abcdef";
+    char reversed[REAL_TEXT_SIZE];
+    int count = 0;
+    double weight = 1.0; // b to the power k-1
+    for (;;) {
+        double modulus = weight * base; // b to the power k
+        double remainder = fmod(x, modulus);
+        int digit = 0;
+        for (int j = base - 1; j > 0; j--)
+            if (remainder >= j * weight) {
+                digit = j;
+                break;
+            }
+        reversed[count++] = DIGITS[digit];
+        // x / b^k < 1 / b, written so that it holds also where b^k overflows.
+        if (x < weight)
+            break;
+        weight = modulus;
+    }
+    // The digit of the last step is always 0: octal keeps it as its leading 0.
+    count--;
+    size_t length = strlen(prefix);
+    memcpy(text, prefix, length);
+    for (int i = count - 1; i >= 0; i--)
+        text[length++] = reversed[i];
+    text[length] = '\0';
+}
+
+static void formatRadixReal(char *text, double x, int base, const char *prefix,
+                            const char *zeroForm)
+{
+    // A negative value shows a minus sign before the form of its magnitude;
+    // a magnitude below 1 has only the zero form, without sign.
+    if (x < 0.0 && -x >= 1.0) {
+        text[0] = '-';
+        formatBaseReal(text + 1, -x, base, prefix);
+    } else if (x < 1.0) {
+        strcpy(text, zeroForm);
+    } else {
+        formatBaseReal(text, x, base, prefix);
+    }
+}
+
+char *printReal(const Real *r)
+{
+    if (!r)
+        fatalError(stderr, "printReal(NULL)\n");
+    if (r->type != REAL_FINITE && r->type != REAL_NAN && r->type != REAL_INFINITY)
+        fatalError(stderr, "Error: printReal: invalid type\n");
+    char *text = static_cast<char *>(checkedMalloc(REAL_TEXT_SIZE, "Malloc"));
+    if (r->type == REAL_NAN) {
+        strcpy(text, "NaN");
+        return text;
+    }
+    if (r->type == REAL_INFINITY) {
+        strcpy(text, "Infinity");
+        return text;
+    }
+    switch (getBaseMode()) {
+    case BINARY:
+        formatRadixReal(text, r->value, 2, "", "0");
+        break;
+    case OCTAL:
+        formatRadixReal(text, r->value, 8, "0", "00");
+        break;
+    case HEXADECIMAL:
+        formatRadixReal(text, r->value, 16, "0x", "0x0");
+        break;
+    default: // decimal, and any base that no caller stores
+        snprintf(text, REAL_TEXT_SIZE, "%.15g", r->value);
+    }
+    return text;
+}

@@ -1,0 +1,294 @@
+// vexa-cli run as a process: standard input from a file, standard output and
+// standard error captured, exit status checked.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An unlinked temporary file: gone as soon as the descriptor is closed.
+struct TempFile {
+    int fd;
+    TempFile()
+    {
+        const char *dir = getenv("TMPDIR");
+        std::string path = std::string(dir && *dir ? dir : "/tmp") + "/vexa-cli-test-XXXXXX";
+        fd = mkstemp(&path[0]);
+        if (fd >= 0)
+            unlink(path.c_str());
+    }
+    ~TempFile()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
+
+    bool write(const std::string &text)
+    {
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n <= 0)
+                return false;
+            done += static_cast<size_t>(n);
+        }
+        return lseek(fd, 0, SEEK_SET) == 0;
+    }
+
+    std::string read()
+    {
+        std::string text;
+        char chunk[4096];
+        lseek(fd, 0, SEEK_SET);
+        ssize_t n;
+        while ((n = ::read(fd, chunk, sizeof chunk)) > 0)
+            text.append(chunk, static_cast<size_t>(n));
+        return text;
+    }
+};
+
+struct CliRun {
+    int status = -1; // the exit status, or 128 + the signal that ended it
+    std::string out;
+    std::string err;
+};
+
+CliRun runCli(const std::vector<std::string> &args, const std::string &input)
+{
+    CliRun run;
+    TempFile in, out, err;
+    if (in.fd < 0 || out.fd < 0 || err.fd < 0 || !in.write(input)) {
+        ADD_FAILURE() << "cannot make temporary files";
+        return run;
+    }
+    std::vector<char *> argv;
+    std::string program = VEXA_CLI_PATH;
+    argv.push_back(&program[0]);
+    std::vector<std::string> copies = args;
+    for (std::string &arg : copies)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in.fd, 0);
+        dup2(out.fd, 1);
+        dup2(err.fd, 2);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    if (pid < 0) {
+        ADD_FAILURE() << "fork failed";
+        return run;
+    }
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0) {
+    }
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    run.out = out.read();
+    run.err = err.read();
+    return run;
+}
+
+// One display row as the LCD lays it out: the label at the left, the text
+// right-aligned in width columns, trailing blanks removed as vexa-cli prints it.
+std::string row(const std::string &label, const std::string &text, int width = 33)
+{
+    std::string line = label;
+    int gap = width - static_cast<int>(label.size()) - static_cast<int>(text.size());
+    line += std::string(static_cast<size_t>(gap > 0 ? gap : 0), ' ') + text;
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line + "\n";
+}
+
+// Rows labelled "from:" down to "to:" with nothing else in them.
+std::string emptyLevels(int from, int to)
+{
+    std::string rows;
+    for (int level = from; level >= to; level--)
+        rows += std::to_string(level) + ":\n";
+    return rows;
+}
+
+struct SessionCase {
+    const char *name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+TEST(CliSession, PrintsDisplayOrValues)
+{
+    const SessionCase cases[] = {
+        {"power as values", {"--values"}, "2 10 pow\n", "1024\n", "", 0},
+        {"empty input shows the labelled 8 x 33 screen", {}, "", emptyLevels(8, 1), "", 0},
+        {"matrix on two rows",
+         {},
+         "1 2 3 4 5 6 3 2 matrix\n",
+         emptyLevels(7, 2) + row("1: ", "[ 1 2 3  ") + row("", "4 5 6 ]"),
+         "",
+         0},
+        {"matrix value keeps its lines", {"--values"}, "1 2 3 4 2 2 matrix 5\n",
+         "[ 1 2  \n3 4 ]\n5\n", "", 0},
+        {"unentered text stays in the entry row",
+         {},
+         "5\n12",
+         emptyLevels(7, 2) + row("1: ", "5") + "12\n",
+         "",
+         0},
+        {"unentered text is no value", {"--values"}, "5\n12", "5\n", "", 0},
+        {"rows and cols", {"--rows", "3", "--cols", "10"}, "42\n",
+         emptyLevels(3, 2) + row("1: ", "42", 10), "", 0},
+        {"no rows prints nothing", {"--rows", "0"}, "1\n", "", "", 0},
+        {"no cols prints empty rows", {"--cols", "0"}, "1\n", std::string(8, '\n'), "", 0},
+        {"hexadecimal base", {"--base", "hex", "--values"}, "ff 1 +", "0x100\n", "", 0},
+        {"attached option value", {"--base=hex", "--values"}, "ff\n", "0xff\n", "", 0},
+        {"octal base", {"--base", "oct", "--values"}, "17 1 +", "020\n", "", 0},
+        {"binary base", {"--base", "bin", "--values"}, "101 1 +", "110\n", "", 0},
+        {"decimal base", {"--base", "dec", "--values"}, "0.5 0.25 +", "0.75\n", "", 0},
+        {"radians by default", {"--values"}, "90 sin\n", "0.893996663600558\n", "", 0},
+        {"radians", {"--angle", "rad", "--values"}, "90 sin\n", "0.893996663600558\n", "", 0},
+        {"degrees", {"--angle", "deg", "--values"}, "90 sin\n", "1\n", "", 0},
+        {"rectangular by default", {"--values"}, "1 2 cplx\n", "(1, 2)\n", "", 0},
+        {"rectangular", {"--coords", "rect", "--values"}, "1 2 cplx\n", "(1, 2)\n", "", 0},
+        {"polar in degrees", {"--coords", "polar", "--angle", "deg", "--values"}, "2 90 cplx\n",
+         "(2, 90)\n", "", 0},
+        {"long display writes deeper levels in full",
+         {},
+         "1 2 3 4 2 2 matrix 7\n",
+         emptyLevels(7, 3) + row("2: ", "[ 1 2  ") + row("", "3 4 ]") + row("1: ", "7"),
+         "",
+         0},
+        {"short display writes deeper levels short",
+         {"--short"},
+         "1 2 3 4 2 2 matrix 7\n",
+         emptyLevels(8, 3) + row("2: ", "[2 x 2 Matrix]") + row("1: ", "7"),
+         "",
+         0},
+        {"short display keeps level 1 long",
+         {"--short"},
+         "7 1 2 3 4 2 2 matrix\n",
+         emptyLevels(7, 3) + row("2: ", "7") + row("1: ", "[ 1 2  ") + row("", "3 4 ]"),
+         "",
+         0},
+        // A complex value breaks after its comma when it would not fit the width.
+        {"values follow the width", {"--cols", "12", "--values"}, "1.5 2.5 cplx\n",
+         "(1.5,\n2.5)\n", "", 0},
+        {"values at the default width", {"--values"}, "1.5 2.5 cplx\n", "(1.5, 2.5)\n", "", 0},
+        {"error at the end, values", {"--values"}, "1 +", "1\n",
+         "+ Error: Too few Arguments.\n", 1},
+        {"error at the end, screen",
+         {},
+         "1 +",
+         "+ Error: Too few Arguments.\n" + emptyLevels(7, 2) + row("1: ", "1"),
+         "",
+         1},
+        {"unknown name at the end", {"--values"}, "xyz\n", "", "xyz: Unrecognized command.\n",
+         1},
+        // The newline after the failed "+" is a key: it clears the message, then
+        // duplicates level 1.
+        {"a later key clears the error", {"--values"}, "1 +\n", "1\n1\n", "", 0},
+        {"quit stops the input", {"--values"}, "1 quit 2\n", "1\n", "", 0},
+        {"quit by prefix after an error", {"--values"}, "3 xyz q\n5 +\n", "3\n", "", 0},
+        {"quit, then the screen", {}, "7 quit\nxyz\n", emptyLevels(8, 2) + row("1: ", "7"), "",
+         0},
+    };
+    for (const SessionCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun run = runCli(c.args, c.input);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, c.status);
+    }
+}
+
+struct UsageCase {
+    const char *name;
+    std::vector<std::string> args;
+    const char *named; // the part of the command line the message must quote
+};
+
+TEST(CliUsage, BadCommandLinesExitWithStatus2)
+{
+    const UsageCase cases[] = {
+        {"unknown option", {"--bogus"}, "--bogus"},
+        {"positional word", {"values"}, "values"},
+        {"flag with a value", {"--short=yes"}, "--short=yes"},
+        {"missing base", {"--base"}, "--base"},
+        {"bad base", {"--base", "dez"}, "dez"},
+        {"bad angle", {"--angle", "grad"}, "grad"},
+        {"bad coords", {"--coords", "cylinder"}, "cylinder"},
+        {"missing rows", {"--values", "--rows"}, "--rows"},
+        {"negative cols", {"--cols", "-1"}, "-1"},
+        {"word for cols", {"--cols", "abc"}, "abc"},
+        {"empty cols", {"--cols="}, "--cols"},
+        {"trailing junk in rows", {"--rows", "1x"}, "1x"},
+        {"blank before rows", {"--rows", " 5"}, " 5"},
+        {"huge rows", {"--rows", "99999999999999999999"}, "99999999999999999999"},
+    };
+    for (const UsageCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun run = runCli(c.args, "1 2 +\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("usage: vexa-cli"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    }
+}
+
+TEST(CliUsage, HelpGoesToStandardOutput)
+{
+    CliRun run = runCli({"--help"}, "1\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: vexa-cli", 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+// A megabyte of noise pasted in must neither crash nor hang the calculator, and
+// what is typed after it still works. 'q' is left out: it would end the input.
+TEST(CliPaste, MegabyteOfGarbageEndsSane)
+{
+    const char *words[] = {"sin",  "mtrx", "matrix", "cplx", "dup", "drop", "swap",
+                           "pow",  "inv",  "nroot",  "ln",   "exp", "tenx", "neg",
+                           "sqrt", "atan", "clear",  "pi",   "1e",  "e-",   ".5"};
+    const size_t wordCount = sizeof words / sizeof words[0];
+    std::string garbage;
+    uint32_t state = 12345;
+    auto next = [&state]() {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    while (garbage.size() < 1000000) {
+        uint32_t pick = next() % 10;
+        if (pick < 3) {
+            garbage += std::to_string(next() % 100);
+        } else if (pick < 5) {
+            garbage += words[next() % wordCount];
+        } else if (pick < 7) {
+            garbage += " \n\t+-*/"[next() % 7];
+        } else {
+            char c = static_cast<char>(next() & 0xff);
+            garbage += c == 'q' ? 'Q' : c;
+        }
+    }
+    std::string screen = emptyLevels(8, 2) + row("1: ", "5");
+    CliRun run = runCli({}, garbage + "\nclear\n2 3+");
+    EXPECT_EQ(run.status, 0);
+    ASSERT_GE(run.out.size(), screen.size());
+    // Earlier lines may hold what the commands themselves print on standard output.
+    EXPECT_EQ(run.out.substr(run.out.size() - screen.size()), screen);
+}
+
+} // namespace

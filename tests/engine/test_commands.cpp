@@ -1,0 +1,289 @@
+// The commands, as sessions: what the user types, then the Stack and the
+// error line. Every failing command must leave the Stack exactly as it was.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/cmdtable.h"
+#include "engine/commands.h"
+#include "engine/entry.h"
+#include "engine/errorline.h"
+#include "engine/keyboard.h"
+#include "engine/modes.h"
+#include "engine/stack.h"
+#include "tests/support.h"
+
+namespace {
+
+// Types text as pasted: one byte at a time through the character path.
+void typeText(const std::string &text)
+{
+    for (char c : text)
+        handleKey(nullptr, c);
+}
+
+struct Session {
+    const char *name;
+    int base;
+    int radix;
+    int polar;
+    const char *input;
+    std::vector<std::string> stack; // deepest first
+    const char *error;
+};
+
+void runSessions(const Session *rows, size_t count)
+{
+    for (size_t i = 0; i < count; i++) {
+        const Session &row = rows[i];
+        SCOPED_TRACE(row.name);
+        resetCalculator();
+        setBaseMode(row.base);
+        setRadixMode(row.radix);
+        setPolarMode(row.polar);
+        typeText(row.input);
+        EXPECT_EQ(stackTexts(), row.stack);
+        EXPECT_STREQ(getErrorText(), row.error);
+    }
+}
+
+constexpr int DEC = DECIMAL;
+constexpr int HEX = HEXADECIMAL;
+constexpr int RAD = RADIANS;
+constexpr int DEG = DEGREES;
+constexpr int RECT = RECTANGULAR;
+
+TEST(Commands, MainPaths)
+{
+    static const Session rows[] = {
+        {"subtract takes level 2 minus level 1", DEC, RAD, RECT, "3.2 6.7-", {"-3.5"}, ""},
+        {"add", DEC, RAD, RECT, "1 2+", {"3"}, ""},
+        {"multiply", DEC, RAD, RECT, "3 4*", {"12"}, ""},
+        {"divide takes level 2 over level 1", DEC, RAD, RECT, "1 4/", {"0.25"}, ""},
+        {"pow takes level 2 to level 1", DEC, RAD, RECT, "2 10pow ", {"1024"}, ""},
+        {"nroot", DEC, RAD, RECT, "27 3nroot ", {"3"}, ""},
+        {"sqr", DEC, RAD, RECT, "5sqr ", {"25"}, ""},
+        {"sqr of a negative stays real", DEC, RAD, RECT, "3neg sqr ", {"9"}, ""},
+        {"sqrt", DEC, RAD, RECT, "2sqrt ", {"1.4142135623731"}, ""},
+        {"tenx", DEC, RAD, RECT, "2tenx ", {"100"}, ""},
+        {"neg", DEC, RAD, RECT, "3neg ", {"-3"}, ""},
+        {"inv", DEC, RAD, RECT, "4inv ", {"0.25"}, ""},
+        {"ln", DEC, RAD, RECT, "10ln ", {"2.30258509299405"}, ""},
+        {"log", DEC, RAD, RECT, "1000log ", {"3"}, ""},
+        {"exp", DEC, RAD, RECT, "1exp ", {"2.71828182845905"}, ""},
+        {"sin in radians", DEC, RAD, RECT, "1sin ", {"0.841470984807897"}, ""},
+        {"sin in degrees", DEC, DEG, RECT, "90sin ", {"1"}, ""},
+        {"cos", DEC, RAD, RECT, "1cos ", {"0.54030230586814"}, ""},
+        {"tan", DEC, RAD, RECT, "1tan ", {"1.5574077246549"}, ""},
+        {"asin in radians", DEC, RAD, RECT, "1asin ", {"1.5707963267949"}, ""},
+        {"asin in degrees", DEC, DEG, RECT, "1asin ", {"90"}, ""},
+        {"acos", DEC, RAD, RECT, "0.5acos ", {"1.0471975511966"}, ""},
+        {"atan", DEC, RAD, RECT, "1atan ", {"0.785398163397448"}, ""},
+        {"pi", DEC, RAD, RECT, "pi ", {"3.14159265358979"}, ""},
+        {"pi enters a number being typed", DEC, RAD, RECT, "2pi ", {"2", "3.14159265358979"}, ""},
+        {"swap", DEC, RAD, RECT, "1 2 3swap ", {"1", "3", "2"}, ""},
+        {"enter duplicates level 1", DEC, RAD, RECT, "7  ", {"7", "7"}, ""},
+        {"dup typed", DEC, RAD, RECT, "7 dup ", {"7", "7"}, ""},
+        {"drop typed after a number", DEC, RAD, RECT, "1 9drop ", {"1"}, ""},
+        {"cplx rectangular", DEC, RAD, RECT, "1 2cplx ", {"(1, 2)"}, ""},
+        {"complex is cplx", DEC, RAD, RECT, "1 2complex ", {"(1, 2)"}, ""},
+        {"cplx polar degrees", DEC, DEG, POLAR, "2 90cplx ", {"(2, 90)"}, ""},
+        {"cplx polar radians", DEC, RAD, POLAR, "2 0cplx ", {"(2, 0)"}, ""},
+        {"matrix builds row-major from the bottom up", DEC, RAD, RECT, "9 1 2 3 4 5 6 3 2matrix ",
+         {"9", "[ 1 2 3  \n4 5 6 ]"}, ""},
+        {"mtrx is matrix", DEC, RAD, RECT, "1 2 1 2mtrx ", {"[ 1  \n2 ]"}, ""},
+        {"matrix takes a matrix apart", DEC, RAD, RECT, "1 2 3 4 5 6 3 2matrix matrix ",
+         {"1", "2", "3", "4", "5", "6", "3", "2"}, ""},
+        {"matrix counts are truncated", DEC, RAD, RECT, "1 2 3 4 2.9 2.9matrix ", {"[ 1 2  \n3 4 ]"}, ""},
+        {"matrix of matrices and complex elements", DEC, RAD, RECT, "1 2cplx 5 1 1matrix 1 2matrix ",
+         {"[ (1, 2)  \n[1 x 1 Matrix] ]"}, ""},
+        {"matrix plus scalar", DEC, RAD, RECT, "1 2 1 2matrix 10+", {"[ 11  \n12 ]"}, ""},
+        {"inverse of a matrix", DEC, RAD, RECT, "2 0 0 4 2 2matrix inv ", {"[ 0.5 0  \n0 0.25 ]"}, ""},
+        {"operator enters the line first", DEC, RAD, RECT, "2 3sqrt+", {"3.73205080756888"}, ""},
+        {"hexadecimal operands", HEX, RAD, RECT, "ff 1+", {"0x100"}, ""},
+    };
+    runSessions(rows, sizeof rows / sizeof rows[0]);
+}
+
+// Each row types a set-up, then the failing input: the message must be set and
+// the Stack left exactly as the set-up made it.
+struct ErrorCase {
+    const char *name;
+    const char *setup;
+    const char *input;
+    const char *message;
+    bool prefixOnly; // the message comes from an operation whose wording is its own
+};
+
+TEST(Commands, FailuresLeaveTheStackAsItWas)
+{
+    static const ErrorCase rows[] = {
+        {"add with one entry", "1 ", "+", "+ Error: Too few Arguments.", false},
+        {"subtract on empty", "", "-", "- Error: Too few Arguments.", false},
+        {"multiply on empty", "", "*", "* Error: Too few Arguments.", false},
+        {"divide on empty", "", "/", "/ Error: Too few Arguments.", false},
+        {"swap with one entry", "1 ", "swap ", "swap Error: Too few Arguments.", false},
+        {"dup on empty", "", " ", "Dup Error: Too few Arguments.", false},
+        {"drop on empty", "", "drop ", "Drop Error: Too few Arguments.", false},
+        {"neg on empty", "", "neg ", "+/- Error: Too few Arguments.", false},
+        {"inv on empty", "", "inv ", "Inv Error: Too few Arguments.", false},
+        {"tenx on empty", "", "tenx ", "10^x Error: Too few Arguments.", false},
+        {"sqr on empty", "", "sqr ", "sqr Error: Too few Arguments.", false},
+        {"sqrt on empty", "", "sqrt ", "sqrt Error: Too few Arguments.", false},
+        {"ln on empty", "", "ln ", "ln Error: Too few Arguments.", false},
+        {"log on empty", "", "log ", "log Error: Too few Arguments.", false},
+        {"exp on empty", "", "exp ", "exp Error: Too few Arguments.", false},
+        {"sin on empty", "", "sin ", "sin Error: Too few Arguments.", false},
+        {"cos on empty", "", "cos ", "cos Error: Too few Arguments.", false},
+        {"tan on empty", "", "tan ", "tan Error: Too few Arguments.", false},
+        {"asin on empty", "", "asin ", "asin Error: Too few Arguments.", false},
+        {"acos on empty", "", "acos ", "acos Error: Too few Arguments.", false},
+        {"atan on empty", "", "atan ", "atan Error: Too few Arguments.", false},
+        {"pow with one entry", "2 ", "pow ", "pow Error: Too few Arguments.", false},
+        {"nroot with one entry", "2 ", "nroot ", "nroot Error: Too few Arguments.", false},
+        {"cplx with one entry", "2 ", "complex ", "cplx Error: Too few Arguments.", false},
+        {"matrix on empty", "", "mtrx ", "matrix Error: Too few Arguments.", false},
+        {"operator storm on empty", "", "+-*/+-*/", "/ Error: Too few Arguments.", false},
+        {"ln of a matrix", "1 2 3 4 2 2matrix ", "ln ", "ln Error: Invalid Type.", false},
+        {"exp of a matrix", "1 2 3 4 2 2matrix ", "exp ", "exp Error: Invalid Type.", false},
+        {"sin of a matrix", "1 2 3 4 2 2matrix ", "sin ", "sin Error: Invalid Type.", false},
+        {"sqrt of a matrix", "1 2 3 4 2 2matrix ", "sqrt ", "pow Error: Invalid Type.", false},
+        {"sqr of a matrix", "1 2 3 4 2 2matrix ", "sqr ", "pow Error: Invalid Type.", false},
+        {"tenx of a matrix", "1 2 3 4 2 2matrix ", "tenx ", "pow Error: Invalid Type.", false},
+        {"scalar minus matrix", "5 1 2 3 4 2 2matrix ", "-", "- Error: Invalid Type.", false},
+        {"scalar over matrix", "5 1 2 3 4 2 2matrix ", "/", "/ Error: Invalid Type.", false},
+        {"nroot by a matrix", "5 1 0 0 1 2 2matrix ", "nroot ", "pow Error: Invalid Type.", false},
+        {"nroot of a matrix", "1 0 0 1 2 2matrix 2 ", "nroot ", "pow Error: Invalid Type.", false},
+        {"matrices of other sizes", "1 2 2 1matrix 1 2 3 3 1matrix ", "+", "+ Error: Invalid dimension.", false},
+        {"singular matrix inverse", "0 0 0 0 2 2matrix ", "inv ", "Inv Error:", true},
+        {"cplx with a complex level 2", "1 2cplx 3 ", "cplx ", "-> complex Error: Bad Argument Type.", false},
+        {"cplx with a complex level 1", "3 1 2cplx ", "cplx ", "-> complex Error: Bad Argument Type.", false},
+        {"matrix on a complex", "1 1 2cplx ", "matrix ", "matrix Error: Bad Argument Type.", false},
+        {"matrix with a complex column count", "1 1 2cplx 1 ", "matrix ", "matrix Error: Bad Argument Type.", false},
+        {"matrix with a row count of 0", "1 1 0 ", "matrix ", "matrix Error: Bad Argument Type.", false},
+        {"matrix with a column count of 0.5", "1 0.5 1 ", "matrix ", "matrix Error: Bad Argument Type.", false},
+        {"matrix with a negative count", "1 2 3 4 2neg 2 ", "matrix ", "matrix Error: Bad Argument Type.", false},
+        {"matrix with a count beyond 32 bits", "1 1 3e9 ", "matrix ", "matrix Error: Bad Argument Type.", false},
+        {"matrix with counts whose product overflows", "1 65536 65536 ", "matrix ",
+         "matrix Error: Bad Argument Type.", false},
+        {"matrix with an infinite count", "1 1 1 0/", "matrix ", "matrix Error: Bad Argument Type.", false},
+        {"matrix with a NaN count", "1 1 0 0/", "matrix ", "matrix Error: Bad Argument Type.", false},
+        {"matrix with too few entries", "1 2 3 2 2 ", "matrix ", "matrix Error: Too few Arguments.", false},
+        {"matrix with only the row count", "2 ", "matrix ", "matrix Error: Too few Arguments.", false},
+        {"unreadable number", "1 ", ". ", "Error: Cannot read number.", false},
+    };
+    for (const ErrorCase &row : rows) {
+        SCOPED_TRACE(row.name);
+        resetCalculator();
+        typeText(row.setup);
+        ASSERT_STREQ(getErrorText(), "") << "set-up failed";
+        std::vector<std::string> before = stackTexts();
+        typeText(row.input);
+        if (row.prefixOnly)
+            EXPECT_EQ(std::string(getErrorText()).rfind(row.message, 0), 0u) << getErrorText();
+        else
+            EXPECT_STREQ(getErrorText(), row.message);
+        EXPECT_EQ(stackTexts(), before);
+    }
+}
+
+TEST(Commands, AutoEnterKeepsWhatWasTyped)
+{
+    // The number is pushed before the argument check fails, and stays.
+    typeText("5+");
+    EXPECT_EQ(stackTexts(), std::vector<std::string>({"5"}));
+    EXPECT_STREQ(getErrorText(), "+ Error: Too few Arguments.");
+}
+
+TEST(Commands, DropLeavesTheEntryLineAlone)
+{
+    typeText("1 9");
+    dropCmd();
+    EXPECT_EQ(stackTexts(), std::vector<std::string>());
+    EXPECT_STREQ(getEntryText(), "9");
+}
+
+TEST(Commands, EnterWithTextOnlyEnters)
+{
+    typeText("4 ");
+    insertEntryChar('7');
+    enterCmd();
+    EXPECT_EQ(stackTexts(), std::vector<std::string>({"4", "7"}));
+    EXPECT_EQ(hasEntry(), 0);
+}
+
+TEST(Commands, DuplicateIsADeepCopy)
+{
+    typeText("1 2 2 1matrix  ");
+    ASSERT_EQ(getStackDepth(), 2);
+    Number *a = peekStack(0);
+    Number *b = peekStack(1);
+    EXPECT_NE(a, b);
+    EXPECT_NE(getNumberMatrix(a)->elements[0], getNumberMatrix(b)->elements[0]);
+    freeNumber(popStack()); // the other must still be whole
+    EXPECT_EQ(stackTexts(), std::vector<std::string>({"[ 1 2 ]"}));
+}
+
+TEST(Commands, TakingAMatrixApartMovesItsElements)
+{
+    typeText("1 2 3 4 5 6 3 2matrix ");
+    Matrix *m = getNumberMatrix(peekStack(0));
+    std::vector<Number *> elements(m->elements, m->elements + 6);
+    matrixCmd();
+    ASSERT_EQ(getStackDepth(), 8);
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(peekStack(7 - i), elements[static_cast<size_t>(i)]) << "element " << i;
+}
+
+TEST(Commands, ComplexFromPolarDegrees)
+{
+    setRadixMode(DEGREES);
+    setPolarMode(POLAR);
+    typeText("2 90cplx ");
+    setPolarMode(RECTANGULAR);
+    ASSERT_EQ(getStackDepth(), 1);
+    Number *n = peekStack(0);
+    ASSERT_EQ(n->kind, COMPLEX);
+    EXPECT_NEAR(getNumberCmplx(n)->re->value, 0.0, 1e-12);
+    EXPECT_DOUBLE_EQ(getNumberCmplx(n)->im->value, 2.0);
+}
+
+TEST(Commands, SquareRootOfANegativeIsComplex)
+{
+    typeText("4neg sqrt ");
+    ASSERT_EQ(getStackDepth(), 1);
+    Number *n = peekStack(0);
+    ASSERT_EQ(n->kind, COMPLEX);
+    EXPECT_NEAR(getNumberCmplx(n)->re->value, 0.0, 1e-12);
+    EXPECT_NEAR(getNumberCmplx(n)->im->value, 2.0, 1e-12);
+}
+
+TEST(CommandsDeathTest, MatrixOnAnUnknownKindIsFatal)
+{
+    Number *bad = makeRealNumber(1);
+    bad->kind = 3;
+    pushStack(bad);
+    EXPECT_EXIT(matrixCmd(), ::testing::ExitedWithCode(1), "^Error: Unknown number type\n$");
+    bad->kind = REAL;
+}
+
+int quitCalls = 0;
+void countQuit(void) { quitCalls++; }
+
+TEST(Commands, QuitGoesToTheInstalledHandler)
+{
+    quitCalls = 0;
+    setQuitHandler(countQuit);
+    typeText("1 2 quit ");
+    setQuitHandler(nullptr);
+    EXPECT_EQ(quitCalls, 1);
+    EXPECT_EQ(stackTexts(), std::vector<std::string>({"1", "2"}));
+}
+
+TEST(CommandsDeathTest, QuitWithoutAHandlerEndsWithSuccess)
+{
+    EXPECT_EXIT(quitCmd(), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

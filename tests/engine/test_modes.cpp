@@ -1,0 +1,107 @@
+// The three computing modes and the mode text.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/modes.h"
+
+namespace {
+
+TEST(Modes, InitialValuesAndText)
+{
+    EXPECT_EQ(getRadixMode(), RADIANS);
+    EXPECT_EQ(getPolarMode(), RECTANGULAR);
+    EXPECT_EQ(getBaseMode(), DECIMAL);
+    std::string text = printModes();
+    EXPECT_EQ(text, " Radians   Rectangular   Decimal");
+    EXPECT_EQ(text.size(), 32u);
+}
+
+TEST(Modes, TextOfEveryCombination)
+{
+    const struct {
+        int mode;
+        const char *word;
+    } radix[] = {{DEGREES, " Degrees   "}, {RADIANS, " Radians   "}},
+      polar[] = {{RECTANGULAR, "Rectangular   "}, {POLAR, "Polar   "}},
+      base[] = {{BINARY, "Binary"}, {OCTAL, "Octal"}, {DECIMAL, "Decimal"},
+                {HEXADECIMAL, "Hexidecimal"}};
+    size_t longest = 0;
+    for (const auto &r : radix)
+        for (const auto &p : polar)
+            for (const auto &b : base) {
+                setRadixMode(r.mode);
+                setPolarMode(p.mode);
+                setBaseMode(b.mode);
+                std::string expected = std::string(r.word) + p.word + b.word;
+                SCOPED_TRACE(expected);
+                EXPECT_EQ(getRadixMode(), r.mode);
+                EXPECT_EQ(getPolarMode(), p.mode);
+                EXPECT_EQ(getBaseMode(), b.mode);
+                testing::internal::CaptureStderr();
+                std::string text = printModes();
+                EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+                EXPECT_EQ(text, expected);
+                longest = std::max(longest, text.size());
+            }
+    EXPECT_EQ(longest, 36u);
+
+    setRadixMode(DEGREES);
+    setPolarMode(POLAR);
+    setBaseMode(HEXADECIMAL);
+    EXPECT_EQ(std::string(printModes()).size(), 30u);
+}
+
+TEST(Modes, TextIsOverwrittenInPlace)
+{
+    const char *first = printModes();
+    setBaseMode(BINARY);
+    const char *second = printModes();
+    EXPECT_EQ(first, second);
+    EXPECT_STREQ(second, " Radians   Rectangular   Binary");
+}
+
+TEST(Modes, SetRadixModeRefusesOtherValues)
+{
+    setRadixMode(DEGREES);
+    const int refused[] = {RECTANGULAR, 0, DEGREES | RADIANS, BINARY, -16, 256};
+    for (int mode : refused) {
+        SCOPED_TRACE(mode);
+        testing::internal::CaptureStdout();
+        setRadixMode(mode);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "setRadixMode invalid mode\n");
+        EXPECT_EQ(getRadixMode(), DEGREES);
+    }
+    testing::internal::CaptureStdout();
+    setRadixMode(RADIANS);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(getRadixMode(), RADIANS);
+}
+
+TEST(Modes, InvalidPiecesAreReportedAndLeftOut)
+{
+    const struct {
+        const char *name;
+        int polar, base;
+        const char *text, *messages;
+    } rows[] = {
+        {"base 3", RECTANGULAR, 3, " Radians   Rectangular   ", "invalid Base mode\n"},
+        {"polar 0", 0, DECIMAL, " Radians   Decimal", "invalid Polar mode\n"},
+        {"polar given a base value", OCTAL, OCTAL, " Radians   Octal", "invalid Polar mode\n"},
+        {"both", 512, DEGREES, " Radians   ", "invalid Polar mode\ninvalid Base mode\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        setPolarMode(row.polar);
+        setBaseMode(row.base);
+        // The setters store any value as given.
+        EXPECT_EQ(getPolarMode(), row.polar);
+        EXPECT_EQ(getBaseMode(), row.base);
+        testing::internal::CaptureStderr();
+        std::string text = printModes();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.messages);
+        EXPECT_EQ(text, row.text);
+    }
+}
+
+} // namespace
