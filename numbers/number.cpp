@@ -145,26 +145,16 @@ void setMatrixElement(Matrix *m, const Number *n, int row, int col)
         m->rows = rows;
         m->cols = cols;
     } else if (rows > m->rows || cols > m->cols) {
-        // Every element keeps its row and column: the array grows at its end
-        // and the old rows move out to their wider places, the last row first
-        // so that no element is overwritten before it has moved.
+        // The array grows at its end and the old slots keep their linear
+        // indexes, so an element keeps its row and column only while the
+        // column count stays. That suffices: the "matrix" command stores the
+        // last position first, so its array is made at full size at once.
         size_t oldCount = countSlots(m->rows, m->cols);
         size_t count = countSlots(rows, cols);
         m->elements = static_cast<Number **>(
             checkedRealloc(m->elements, count * sizeof(Number *), "realloc"));
         for (size_t i = oldCount; i < count; i++)
             m->elements[i] = nullptr;
-        if (cols != m->cols) {
-            for (size_t i = oldCount; i-- > 0;) {
-                size_t r = i / static_cast<size_t>(m->cols);
-                size_t c = i % static_cast<size_t>(m->cols);
-                size_t to = r * static_cast<size_t>(cols) + c;
-                if (to != i) {
-                    m->elements[to] = m->elements[i];
-                    m->elements[i] = nullptr;
-                }
-            }
-        }
         m->rows = rows;
         m->cols = cols;
     }

@@ -71,7 +71,7 @@ TEST(Commands, MainPaths)
         {"inv", DEC, RAD, RECT, "4inv ", {"0.25"}, ""},
         {"ln", DEC, RAD, RECT, "10ln ", {"2.30258509299405"}, ""},
         {"log", DEC, RAD, RECT, "1000log ", {"3"}, ""},
-        {"exp", DEC, RAD, RECT, "1exp ", {"2.71828182845905"}, ""},
+        {"exp (a space first: \"1e\" would start an exponent)", DEC, RAD, RECT, "1 exp ", {"2.71828182845905"}, ""},
         {"sin in radians", DEC, RAD, RECT, "1sin ", {"0.841470984807897"}, ""},
         {"sin in degrees", DEC, DEG, RECT, "90sin ", {"1"}, ""},
         {"cos", DEC, RAD, RECT, "1cos ", {"0.54030230586814"}, ""},

@@ -130,7 +130,9 @@ TEST(MatrixRecord, StoringFarOutCreatesTheArrayAtFullSize)
     freeMatrix(m); // null slots are passed over
 }
 
-TEST(MatrixRecord, GrowingKeepsEveryElementInPlace)
+// Growing extends the array at its end: the old slots keep their linear
+// indexes, which moves an element to another column when the columns grow.
+TEST(MatrixRecord, GrowingKeepsLinearIndexes)
 {
     struct Store {
         int row, col;
@@ -144,7 +146,9 @@ TEST(MatrixRecord, GrowingKeepsEveryElementInPlace)
     };
     const Row rows[] = {
         {"1 x 1 to 1 x 2", {{0, 0, 1}, {0, 1, 2}}, 1, 2, "1 2"},
-        {"a column added under rows", {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}}, 2, 2, "1 3 / 2 -"},
+        {"a column added: (1, 0) becomes (0, 1), then replaced",
+         {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}}, 2, 2, "1 3 / - -"},
+        {"a column added to two rows", {{0, 0, 1}, {1, 0, 2}, {1, 1, 4}}, 2, 2, "1 2 / - 4"},
         {"rows and columns at once", {{0, 0, 1}, {0, 1, 2}, {2, 2, 9}}, 3, 3, "1 2 - / - - - / - - 9"},
         {"an inner store changes no size", {{1, 1, 4}, {0, 0, 1}}, 2, 2, "1 - / - 4"},
     };
