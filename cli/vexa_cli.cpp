@@ -15,6 +15,7 @@
 #include "engine/lcdgrid.h"
 #include "engine/modes.h"
 #include "engine/stack.h"
+#include "numbers/fatal.h"
 #include "numbers/number.h"
 
 namespace {
@@ -173,15 +174,26 @@ void printScreen(void)
     }
 }
 
+// Every value, deepest first, in its long text form at the display's width.
+// Walks the Stack once: peeking each level from the bottom would cost the
+// square of the depth.
 void printValues(void)
 {
-    for (int level = getStackDepth() - 1; level >= 0; level--) {
-        char *text = printNumber(peekStack(level));
+    int depth = getStackDepth();
+    Number **levels = static_cast<Number **>(
+        checkedMalloc(static_cast<size_t>(depth) * sizeof(Number *), "Malloc"));
+    for (int level = 0; level < depth; level++)
+        levels[level] = popStack();
+    for (int level = depth - 1; level >= 0; level--) {
+        char *text = printNumber(levels[level]);
         if (text)
             fputs(text, stdout);
         putchar('\n');
         free(text);
     }
+    for (int level = depth - 1; level >= 0; level--)
+        pushStack(levels[level]);
+    free(levels);
 }
 
 } // namespace
