@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-// ORDER MODE: these words go with the values in modes.h.
+// The word of each mode value in the mode text.
 static const char DEGREES_WORD[] = " Degrees   ";
 static const char RADIANS_WORD[] = " Radians   ";
 static const char RECTANGULAR_WORD[] = "Rectangular   ";
