@@ -32,10 +32,12 @@ void resizeLCDGrid(int rows, int cols)
     size_t colCount = static_cast<size_t>(numCols);
     lcdLines = static_cast<char **>(checkedMalloc((rowCount + 1) * sizeof(char *), "malloc"));
     char *buffer = static_cast<char *>(checkedMalloc(rowCount * colCount + 1, "malloc"));
+    // The spare last slot first: with no rows it is slot 0, which must keep
+    // the buffer so that the next resize frees it.
+    lcdLines[rowCount] = nullptr;
     lcdLines[0] = buffer;
     for (size_t r = 0; r < rowCount; r++)
         lcdLines[r] = buffer + r * colCount;
-    lcdLines[rowCount] = nullptr;
 }
 
 // Copies at most len bytes of text into row at column col, never past the row.
