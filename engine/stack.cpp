@@ -25,8 +25,8 @@ struct StackBlock {
 // masking a node's address gives its block, and the record carries the block's
 // place in the chain.
 struct alignas(128) StackPoolEntry {
-    StackBlock block;
-    int32_t index;   // position of the block in the chain, from 0
+    StackBlock block; // first, so that a block's address is its record's
+    int32_t index;    // position of the block in the chain, from 0
 };
 static_assert(sizeof(StackPoolEntry) == 128, "a pool record must fill its alignment exactly");
 
@@ -34,60 +34,24 @@ static StackNode *stackTop = nullptr;   // level 0, or null when empty
 static int32_t stackDepth = 0;
 static StackBlock *stackPool = nullptr; // the first block of the pool
 
-// Every block by its chain index (the last one is the chain's tail), and a
-// min-heap of the chain indexes of the blocks that have a free slot. A node is
-// always taken from the first block in chain order that has one, so the heap's
-// root is that block: taking and giving back a node cost O(log blocks).
-static StackPoolEntry **poolEntries = nullptr;
-static int32_t *freeHeap = nullptr;
+// A node is always taken from the first block in chain order that has a free
+// slot; firstFree is that block, and every block before it is full. Nodes are
+// given back in the reverse order of taking (pop and clear work from the top),
+// so the blocks in use are always a full prefix of the chain and at most one
+// partly used block: when firstFree fills, the very next block has free slots,
+// and taking and giving back a node cost O(1) however deep the Stack is.
+static StackPoolEntry *firstFree = nullptr;
 static int32_t blockCount = 0;
-static int32_t freeHeapSize = 0;
-static int32_t poolCapacity = 0;
 
-static void pushFreeHeap(int32_t index)
+static StackPoolEntry *entryOfBlock(StackBlock *b)
 {
-    int32_t i = freeHeapSize++;
-    while (i > 0) {
-        int32_t parent = (i - 1) / 2;
-        if (freeHeap[parent] <= index)
-            break;
-        freeHeap[i] = freeHeap[parent];
-        i = parent;
-    }
-    freeHeap[i] = index;
+    return reinterpret_cast<StackPoolEntry *>(b);
 }
 
-static void popFreeHeap(void)
+// A fresh block, linked after tail (null for the first block of the pool);
+// its first handed-out node is its second node.
+static StackBlock *newStackBlock(StackBlock *tail)
 {
-    int32_t last = freeHeap[--freeHeapSize];
-    int32_t i = 0;
-    for (;;) {
-        int32_t child = 2 * i + 1;
-        if (child >= freeHeapSize)
-            break;
-        if (child + 1 < freeHeapSize && freeHeap[child + 1] < freeHeap[child])
-            child++;
-        if (last <= freeHeap[child])
-            break;
-        freeHeap[i] = freeHeap[child];
-        i = child;
-    }
-    if (freeHeapSize > 0)
-        freeHeap[i] = last;
-}
-
-// A fresh block, appended to the chain; its first handed-out node is its
-// second node.
-static StackBlock *newStackBlock(void)
-{
-    if (blockCount == poolCapacity) {
-        int32_t capacity = poolCapacity ? 2 * poolCapacity : 64;
-        poolEntries = static_cast<StackPoolEntry **>(
-            checkedRealloc(poolEntries, sizeof *poolEntries * static_cast<size_t>(capacity), "Malloc"));
-        freeHeap = static_cast<int32_t *>(
-            checkedRealloc(freeHeap, sizeof *freeHeap * static_cast<size_t>(capacity), "Malloc"));
-        poolCapacity = capacity;
-    }
     auto *entry = static_cast<StackPoolEntry *>(aligned_alloc(alignof(StackPoolEntry), sizeof(StackPoolEntry)));
     if (!entry)
         fatalPerror("Malloc");
@@ -101,11 +65,9 @@ static StackBlock *newStackBlock(void)
         node.prev = nullptr;
         node.number = nullptr;
     }
-    entry->index = blockCount;
-    if (blockCount > 0)
-        poolEntries[blockCount - 1]->block.next = b;
-    poolEntries[blockCount++] = entry;
-    pushFreeHeap(entry->index);
+    entry->index = blockCount++;
+    if (tail)
+        tail->next = b;
     return b;
 }
 
@@ -117,14 +79,18 @@ static StackPoolEntry *findStackPoolEntry(StackNode *p)
 
 static StackNode *allocStackNode(void)
 {
-    // The last block always has a free slot, so the heap is never empty here.
-    StackPoolEntry *entry = poolEntries[freeHeap[0]];
-    StackBlock *b = &entry->block;
+    StackBlock *b = &firstFree->block;
     StackNode *node = b->freeSlots[b->freeTop--];
     if (b->freeTop == -1) {
-        popFreeHeap();
+        // Keeps the last block of the chain with a free slot.
         if (!b->next)
-            newStackBlock();
+            newStackBlock(b);
+        // The first block with a free slot is now a later one; the last
+        // block always has one, so the walk ends (after one step, see above).
+        StackBlock *later = b->next;
+        while (later->freeTop == -1)
+            later = later->next;
+        firstFree = entryOfBlock(later);
     }
     return node;
 }
@@ -134,9 +100,9 @@ static void freeStackNode(StackNode *p)
 {
     StackPoolEntry *entry = findStackPoolEntry(p);
     StackBlock *b = &entry->block;
-    if (b->freeTop == -1)
-        pushFreeHeap(entry->index);
     b->freeSlots[++b->freeTop] = p;
+    if (entry->index < firstFree->index)
+        firstFree = entry;
 }
 
 int initStack(void)
@@ -144,7 +110,8 @@ int initStack(void)
     if (stackPool)
         return 1;
     stackTop = nullptr;
-    stackPool = newStackBlock();
+    stackPool = newStackBlock(nullptr);
+    firstFree = entryOfBlock(stackPool);
     return 1;
 }
 

@@ -198,9 +198,10 @@ static Real *applyDivReal(Real *r, const Real *a, const Real *b, const char *nam
         failNullReal(name);
     if (!isValidTypeReal(a->type) || !isValidTypeReal(b->type))
         fatalError(stderr, "divReal unknown real type\n");
-    if (a->type != REAL_FINITE)
-        setKindReal(r, a->type);
-    else if (b->type != REAL_FINITE || b->value == 0.0)
+    if (a->type != REAL_FINITE) {
+        if (r != a) // the in-place form leaves a non-finite dividend untouched
+            setKindReal(r, a->type);
+    } else if (b->type != REAL_FINITE || b->value == 0.0)
         setKindReal(r, REAL_NAN);
     else
         storeFiniteReal(r, a->value / b->value);

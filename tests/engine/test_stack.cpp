@@ -202,6 +202,7 @@ TEST(Stack, PoolMatchesTheFirstFreeBlockRule)
     }
 }
 
+#ifndef VEXA_ASAN
 // Limits the address space to a little more than is in use and pushes until
 // a pool block cannot be had. The Numbers are never looked at, so the Stack
 // can hold nulls.
@@ -219,6 +220,7 @@ TEST(Stack, PoolMatchesTheFirstFreeBlockRule)
     for (;;)
         pushStack(nullptr);
 }
+#endif
 
 TEST(StackDeathTest, ExhaustedHeapEndsWithMalloc)
 {

@@ -399,6 +399,25 @@ TEST(RealTests, IsIntegerReal)
     }
 }
 
+// divEqReal does not write a non-finite dividend at all, not even its value
+// field; divReal's new result holds 0.0 there.
+TEST(RealArithmetic, DivEqLeavesANonFiniteDividendUntouched)
+{
+    const Real dividends[] = {{REAL_NAN, 7.0}, {REAL_INFINITY, -3.0}};
+    const Real divisors[] = {{REAL_FINITE, 2.0}, {REAL_FINITE, 0.0}, {REAL_NAN, 0.0}};
+    for (const Real &dividend : dividends)
+        for (const Real &divisor : divisors) {
+            SCOPED_TRACE(testing::Message() << int(dividend.type) << " / " << divisor.value);
+            Real a = dividend;
+            EXPECT_EQ(divEqReal(&a, &divisor), &a);
+            EXPECT_EQ(a.type, dividend.type);
+            EXPECT_EQ(a.value, dividend.value);
+            Real *r = divReal(&dividend, &divisor);
+            expectReal(r, {dividend.type, 0.0});
+            freeReal(r);
+        }
+}
+
 // Aliasing: an in-place form given the same Real twice reads it before writing.
 TEST(RealArithmetic, InPlaceWithItself)
 {

@@ -53,6 +53,8 @@ TEST(PrintReal, EachBase)
         {"-5 has a sign before its magnitude", -5, "-101", "-05", "-5", "-0x5"},
         {"-255.5", -255.5, "-11111111", "-0377", "-255.5", "-0xff"},
         {"-0.5 is the zero form", -0.5, "0", "00", "-0.5", "0x0"},
+        {"-1 is the smallest magnitude with a sign", -1, "-1", "-01", "-1", "-0x1"},
+        {"-0 has no sign outside decimal", -0.0, "0", "00", "-0", "0x0"},
         {"smallest subnormal", 4.9406564584124654e-324, "0", "00", "4.94065645841247e-324",
          "0x0"},
     };
