@@ -127,7 +127,7 @@ void enterText(const char *text)
 // The entry whose name the text names, and how many entries it matches. A
 // unique prefix of a name finds it; a whole name wins at once, even when it
 // begins another name ("sqr" and "sqrt").
-static const Command *findCommand(const char *text, int *matches)
+const Command *findCommand(const char *text, int *matches)
 {
     size_t n = strlen(text);
     const Command *found = nullptr;

@@ -43,6 +43,9 @@ extern const CommandTable commandTable;
 void enterEntry(void);                  // the auto-enter; the line is empty afterwards
 void enterText(const char *text);       // a number and/or a command name
 void lookupCommand(const char *text);   // runs the entry a unique prefix names
+// The entry that text names and the number of entries it matches (1 for a whole
+// name); the entry is meaningful only when *matches is 1.
+const Command *findCommand(const char *text, int *matches);
 
 void commandCB(void *widget, void *clientData, void *callData);
 void charCB(void *widget, void *clientData, void *callData);

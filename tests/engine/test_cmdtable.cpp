@@ -1,0 +1,583 @@
+// The command table and the entering of the entry line: the table's rows as
+// the button pad and the help window read them, the prefix lookup of typed
+// names, reading a line as a number and/or a name, and the three button
+// callbacks.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/cmdtable.h"
+#include "engine/commands.h"
+#include "engine/entry.h"
+#include "engine/errorline.h"
+#include "engine/lcdgrid.h"
+#include "engine/modes.h"
+#include "engine/stack.h"
+#include "tests/support.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// Puts text into the entry line with the cursor at its end, without the keys.
+void setEntry(const std::string &text)
+{
+    clearEntry();
+    for (char c : text)
+        insertEntryChar(c);
+}
+
+void pushReals(const std::vector<double> &values)
+{
+    for (double v : values)
+        pushStack(makeRealNumber(v));
+}
+
+std::string entryText(void)
+{
+    return getEntryText();
+}
+
+// The entry whose typed name is name, or null.
+const Command *entryNamed(const char *name)
+{
+    for (int r = 0; r < commandTable.rowCount; r++)
+        for (int e = 0; e < commandTable.tableRows[r].count; e++) {
+            const Command *entry = &commandTable.tableRows[r].entries[e];
+            if (entry->name && strcmp(entry->name, name) == 0)
+                return entry;
+        }
+    return nullptr;
+}
+
+// The entry whose button label is label among the pad rows, or null.
+const Command *buttonLabelled(const char *label)
+{
+    for (int r = 0; r < commandTable.padRowCount; r++)
+        for (int e = 0; e < commandTable.tableRows[r].count; e++) {
+            const Command *entry = &commandTable.tableRows[r].entries[e];
+            if (entry->label && strcmp(entry->label, label) == 0)
+                return entry;
+        }
+    return nullptr;
+}
+
+void press(const Command *entry)
+{
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->callback, nullptr);
+    entry->callback(nullptr, const_cast<Command *>(entry), nullptr);
+}
+
+// ---------------------------------------------------------------- the table
+
+struct ExpectedEntry {
+    const char *label;
+    const char *name;
+    const char *help;
+    CommandCallback callback;
+    void (*action)(void); // commandCB's datum
+    char character;       // charCB's datum
+};
+
+// The pad and the named row as the button pad and the help window must see
+// them. The "quit" entry runs quitCmd: a typed "quit" ends the input.
+const std::vector<std::vector<ExpectedEntry>> expectedRows = {
+    {
+        {"Enter", "dup", "Copy the number on the top of the stack.", commandCB, enterCmd, 0},
+        {"+/-", "neg", "Change sign.", negCB, nullptr, 0},
+        {"EEX", nullptr, "Mouse input: enter an exponent.", charCB, nullptr, 'e'},
+        {"DEL", nullptr, "Mouse input: backspace.", commandCB, deleteEntryChar, 0},
+        {"Drop", "drop", "Delete the number on the top of the stack.", commandCB, dropCmd, 0},
+        {"Swap", "swap", "Swap 2 numbers on the top of the stack.", commandCB, swapCmd, 0},
+    },
+    {
+        {"7", nullptr, nullptr, charCB, nullptr, '7'},
+        {"8", nullptr, nullptr, charCB, nullptr, '8'},
+        {"9", nullptr, nullptr, charCB, nullptr, '9'},
+        {"/", nullptr, nullptr, commandCB, divCmd, 0},
+        {"Pi", "pi", "The constant PI.", commandCB, piCmd, 0},
+        {"Sin", "sin", "Trigonometric function Sin.", commandCB, sinCmd, 0},
+        {"Cos", "cos", "Trigonometric function Cos.", commandCB, cosCmd, 0},
+        {"Tan", "tan", "Trigonometric function Tan.", commandCB, tanCmd, 0},
+    },
+    {
+        {"4", nullptr, nullptr, charCB, nullptr, '4'},
+        {"5", nullptr, nullptr, charCB, nullptr, '5'},
+        {"6", nullptr, nullptr, charCB, nullptr, '6'},
+        {"x", nullptr, nullptr, commandCB, mulCmd, 0},
+        {"1/x", "inv", "Inverse.", commandCB, invCmd, 0},
+        {"Asin", "asin", "Trigonometric function Arc-sin.", commandCB, asinCmd, 0},
+        {"Acos", "acos", "Trigonometric function Arc-cos.", commandCB, acosCmd, 0},
+        {"Atan", "atan", "Trigonometric function Arc-tan.", commandCB, atanCmd, 0},
+    },
+    {
+        {"1", nullptr, nullptr, charCB, nullptr, '1'},
+        {"2", nullptr, nullptr, charCB, nullptr, '2'},
+        {"3", nullptr, nullptr, charCB, nullptr, '3'},
+        {"-", nullptr, nullptr, commandCB, subCmd, 0},
+        {"Sqrt", "sqrt", "Square root.", commandCB, sqrtCmd, 0},
+        {"Nroot", "nroot", "N-th root.", commandCB, nrootCmd, 0},
+        {"Log", "log", "Log base 10.", commandCB, logCmd, 0},
+        {"ln", "ln", "Natural log (log base e).", commandCB, lnCmd, 0},
+    },
+    {
+        {"0", nullptr, nullptr, charCB, nullptr, '0'},
+        {".", nullptr, nullptr, charCB, nullptr, '.'},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+        {"+", nullptr, nullptr, commandCB, addCmd, 0},
+        {"  2\nx  ", "sqr", "Square.", commandCB, sqrCmd, 0},
+        {"  x\ny  ", "pow", "Power.", commandCB, powCmd, 0},
+        {"  x\n10 ", "tenx", "Ten to the power.", commandCB, tenxCmd, 0},
+        {"  x\ne  ", "exp", "e to the power.", commandCB, expCmd, 0},
+    },
+    {
+        {"Cplx", "cplx", "Create a complex number.", commandCB, cplxCmd, 0},
+        {"Cplx", "complex", "Create a complex number.", commandCB, cplxCmd, 0},
+        {"Mtrx", "mtrx", "Create or decompose a matrix.", commandCB, matrixCmd, 0},
+        {"Mtrx", "matrix", "Create or decompose a matrix.", commandCB, matrixCmd, 0},
+        {"Quit", "quit", "Quit VEXA.", commandCB, quitCmd, 0},
+        {"Clear", "clear", "Resets and clears VEXA to it's initial state.", commandCB, clearAll, 0},
+    },
+};
+
+void expectText(const char *actual, const char *expected, const char *what)
+{
+    if (!expected) {
+        EXPECT_EQ(actual, nullptr) << what;
+    } else if (!actual) {
+        ADD_FAILURE() << what << " is null, expected \"" << expected << "\"";
+    } else {
+        EXPECT_STREQ(actual, expected) << what;
+    }
+}
+
+TEST(CommandTable, RowsAsThePadAndTheHelpWindowReadThem)
+{
+    EXPECT_EQ(commandTable.padRowCount, 5);
+    ASSERT_EQ(commandTable.rowCount, 6);
+    const int columns[] = {6, 8, 8, 8, 8, 7};
+    for (int r = 0; r < commandTable.rowCount; r++) {
+        SCOPED_TRACE("row " + std::to_string(r + 1));
+        const CommandRow &row = commandTable.tableRows[r];
+        const std::vector<ExpectedEntry> &expected = expectedRows[static_cast<size_t>(r)];
+        EXPECT_EQ(row.columns, columns[r]);
+        ASSERT_EQ(row.count, static_cast<int>(expected.size()));
+        for (int e = 0; e < row.count; e++) {
+            SCOPED_TRACE("entry " + std::to_string(e + 1));
+            const Command &actual = row.entries[e];
+            const ExpectedEntry &want = expected[static_cast<size_t>(e)];
+            expectText(actual.label, want.label, "label");
+            expectText(actual.name, want.name, "name");
+            expectText(actual.help, want.help, "help");
+            EXPECT_EQ(actual.callback, want.callback);
+            if (want.callback == charCB) {
+                EXPECT_EQ(actual.data.character, want.character);
+            } else if (want.callback == commandCB) {
+                EXPECT_EQ(actual.data.action, want.action);
+            } else {
+                EXPECT_EQ(actual.data.action, nullptr);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the lookup
+
+TEST(CommandLookup, EveryNameFindsItsOwnEntry)
+{
+    int named = 0;
+    for (int r = 0; r < commandTable.rowCount; r++)
+        for (int e = 0; e < commandTable.tableRows[r].count; e++) {
+            const Command *entry = &commandTable.tableRows[r].entries[e];
+            if (!entry->name)
+                continue;
+            named++;
+            int matches = -1;
+            EXPECT_EQ(findCommand(entry->name, &matches), entry) << entry->name;
+            EXPECT_EQ(matches, 1) << entry->name;
+        }
+    EXPECT_EQ(named, 26);
+}
+
+// The shortest unique form of every name, in table order: it finds the name,
+// and no shorter prefix does (it is ambiguous, or a whole other name).
+TEST(CommandLookup, ShortestForms)
+{
+    static const char *const forms[][2] = {
+        {"du", "dup"},   {"ne", "neg"},       {"dr", "drop"},  {"sw", "swap"},
+        {"pi", "pi"},    {"si", "sin"},       {"cos", "cos"},  {"ta", "tan"},
+        {"i", "inv"},    {"as", "asin"},      {"ac", "acos"},  {"at", "atan"},
+        {"sqrt", "sqrt"}, {"nr", "nroot"},    {"lo", "log"},   {"ln", "ln"},
+        {"sqr", "sqr"},  {"po", "pow"},       {"te", "tenx"},  {"e", "exp"},
+        {"cp", "cplx"},  {"com", "complex"},  {"mt", "mtrx"},  {"ma", "matrix"},
+        {"q", "quit"},   {"cl", "clear"},
+    };
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form[0]);
+        const Command *entry = entryNamed(form[1]);
+        ASSERT_NE(entry, nullptr);
+        int matches = 0;
+        EXPECT_EQ(findCommand(form[0], &matches), entry);
+        EXPECT_EQ(matches, 1);
+        std::string form0 = form[0];
+        for (size_t n = 1; n < form0.size(); n++) {
+            std::string shorter = form0.substr(0, n);
+            const Command *found = findCommand(shorter.c_str(), &matches);
+            EXPECT_TRUE(matches != 1 || found != entry) << "'" << shorter << "' already finds it";
+        }
+    }
+}
+
+TEST(CommandLookup, PrefixesWholeNamesAndCase)
+{
+    struct Case {
+        const char *text;
+        const char *finds; // the name found, or null
+        int matches;
+    };
+    static const Case cases[] = {
+        {"s", nullptr, 4},        // swap, sin, sqrt, sqr
+        {"sq", nullptr, 2},
+        {"sqr", "sqr", 1},        // a whole name wins over "sqrt"
+        {"sqrt", "sqrt", 1},
+        {"co", nullptr, 2},       // cos, complex
+        {"c", nullptr, 4},        // cos, cplx, complex, clear
+        {"m", nullptr, 2},        // two names of one action still differ
+        {"d", nullptr, 2},
+        {"a", nullptr, 3},
+        {"n", nullptr, 2},
+        {"t", nullptr, 2},
+        {"matri", "matrix", 1},
+        {"qui", "quit", 1},
+        {"quitx", nullptr, 0},    // longer than every name
+        {"xyz", nullptr, 0},
+        {"Sin", nullptr, 0},      // exact case only
+        {"SIN", nullptr, 0},
+        {"Q", nullptr, 0},
+        {"Enter", nullptr, 0},    // labels are not names
+        {"+", nullptr, 0},
+        {"1/x", nullptr, 0},
+        {"sin ", nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        int matches = -1;
+        const Command *found = findCommand(c.text, &matches);
+        EXPECT_EQ(matches, c.matches);
+        if (c.finds) {
+            EXPECT_EQ(found, entryNamed(c.finds));
+        }
+    }
+}
+
+TEST(CommandLookup, MessagesCarryTheTypedText)
+{
+    struct Case {
+        const char *text;
+        const char *message;
+    };
+    static const Case cases[] = {
+        {"s", "s: Ambigious command name."},
+        {"co", "co: Ambigious command name."},
+        {"m", "m: Ambigious command name."},
+        {"xyz", "xyz: Unrecognized command."},
+        {"Sin", "Sin: Unrecognized command."},
+        {"%s%n", "%s%n: Unrecognized command."}, // the text is data, not a format
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        resetCalculator();
+        pushReals({1, 2});
+        setEntry(c.text);
+        lookupCommand(c.text);
+        EXPECT_STREQ(getErrorText(), c.message);
+        EXPECT_EQ(stackTexts(), Texts({"1", "2"}));
+    }
+}
+
+TEST(CommandLookup, LongUnknownNameIsCutToTheErrorLine)
+{
+    std::string name(ENTRY_MAX, 'z');
+    lookupCommand(name.c_str());
+    std::string message = getErrorText();
+    EXPECT_EQ(message.size(), static_cast<size_t>(ERROR_LINE_SIZE - 1));
+    EXPECT_EQ(message, (name + ": Unrecognized command.").substr(0, ERROR_LINE_SIZE - 1));
+}
+
+TEST(CommandLookup, FoundNameEmptiesTheLineAndTheErrorThenRuns)
+{
+    // The line still holds the name when the lookup runs; were it not emptied
+    // first, the command's own auto-enter would enter "sqr" a second time.
+    pushReals({5});
+    setError("old message");
+    setEntry("sqr");
+    lookupCommand("sqr");
+    EXPECT_EQ(stackTexts(), Texts({"25"}));
+    EXPECT_EQ(hasEntry(), 0);
+    EXPECT_STREQ(getErrorText(), "");
+
+    // A command's own message is the only one left.
+    resetCalculator();
+    setError("old message");
+    lookupCommand("swap");
+    EXPECT_STREQ(getErrorText(), "swap Error: Too few Arguments.");
+}
+
+int quitCalls = 0;
+void countQuit(void) { quitCalls++; }
+
+TEST(CommandLookup, EveryUniqueFormOfQuitAsksToStop)
+{
+    setQuitHandler(countQuit);
+    for (const char *text : {"q", "qu", "qui", "quit"}) {
+        SCOPED_TRACE(text);
+        resetCalculator();
+        pushReals({1});
+        quitCalls = 0;
+        setEntry(text);
+        enterEntry();
+        EXPECT_EQ(quitCalls, 1);
+        EXPECT_EQ(stackTexts(), Texts({"1"}));
+        EXPECT_EQ(hasEntry(), 0);
+        EXPECT_STREQ(getErrorText(), "");
+    }
+    quitCalls = 0;
+    enterText("quitx");
+    EXPECT_EQ(quitCalls, 0);
+    setQuitHandler(nullptr);
+}
+
+// ---------------------------------------------------------------- entering
+
+struct EnterCase {
+    const char *name;
+    int base;
+    const char *text;
+    Texts stack; // deepest first, from an empty Stack
+    const char *error;
+};
+
+TEST(EnterText, NumbersThenNames)
+{
+    static const EnterCase cases[] = {
+        {"decimal with sign and exponent", DECIMAL, "-2.5e3", {"-2500"}, ""},
+        {"plus sign", DECIMAL, "+7", {"7"}, ""},
+        {"leading point", DECIMAL, ".5", {"0.5"}, ""},
+        {"minus alone", DECIMAL, "-", {}, "Error: Cannot read number."},
+        {"plus alone", DECIMAL, "+", {}, "Error: Cannot read number."},
+        {"point alone", DECIMAL, ".", {}, "Error: Cannot read number."},
+        {"number then name", DECIMAL, "12sin", {"-0.536572918000435"}, ""},
+        {"number then drop", DECIMAL, "9drop", {}, ""},
+        {"number then ambiguous name", DECIMAL, "3d", {"3"}, "d: Ambigious command name."},
+        {"number then unknown name", DECIMAL, "3xyz", {"3"}, "xyz: Unrecognized command."},
+        {"name alone", DECIMAL, "pi", {"3.14159265358979"}, ""},
+        {"hex name is a number first", HEXADECIMAL, "cos", {"0xc"}, "os: Unrecognized command."},
+        {"hex dup", HEXADECIMAL, "dup", {"0xd"}, "up: Unrecognized command."},
+        {"hex exponent is a digit", HEXADECIMAL, "1e+", {"0x1e"}, "+: Unrecognized command."},
+        {"hex name without a digit", HEXADECIMAL, "pi", {"0x3"}, ""},
+        {"hex sign gives nothing", HEXADECIMAL, "-1", {}, "Error: Cannot read number."},
+        {"binary stops at 2", BINARY, "1012", {"101"}, "2: Unrecognized command."},
+        {"octal stops at 8", OCTAL, "78", {"07"}, "8: Unrecognized command."},
+        {"octal 9 is a name", OCTAL, "9", {}, "9: Unrecognized command."},
+    };
+    for (const EnterCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        resetCalculator();
+        setBaseMode(c.base);
+        setEntry(c.text);
+        enterEntry();
+        EXPECT_EQ(hasEntry(), 0);
+        EXPECT_EQ(stackTexts(), c.stack);
+        EXPECT_STREQ(getErrorText(), c.error);
+    }
+}
+
+TEST(EnterText, EmptyLineChangesNothing)
+{
+    pushReals({4});
+    setError("kept");
+    enterEntry();
+    EXPECT_EQ(stackTexts(), Texts({"4"}));
+    EXPECT_STREQ(getErrorText(), "kept");
+}
+
+TEST(EnterText, TypedNamesActAsTheirButtons)
+{
+    // "neg" finds an empty line, so its button negates level 1.
+    pushReals({3});
+    setEntry("neg");
+    enterEntry();
+    EXPECT_EQ(stackTexts(), Texts({"-3"}));
+
+    // "dup" is the Enter button: a copy of level 1.
+    setEntry("dup");
+    enterEntry();
+    EXPECT_EQ(stackTexts(), Texts({"-3", "-3"}));
+
+    // "clear" empties the Stack, the line and the error line, modes stay.
+    setBaseMode(OCTAL); // in hexadecimal "clear" would begin with the digit c
+    setError("old");
+    setEntry("clear");
+    enterEntry();
+    EXPECT_EQ(getStackDepth(), 0);
+    EXPECT_EQ(hasEntry(), 0);
+    EXPECT_EQ(hasError(), 0);
+    EXPECT_EQ(getBaseMode(), OCTAL);
+}
+
+// ---------------------------------------------------------------- buttons
+
+// Every command button but "Drop" enters a number standing in the line first:
+// pressing it with 7 typed does what pressing it after pushing 7 does.
+TEST(Buttons, CommandButtonsEnterTheLineFirst)
+{
+    int checked = 0;
+    for (int r = 0; r < commandTable.rowCount; r++)
+        for (int e = 0; e < commandTable.tableRows[r].count; e++) {
+            const Command *entry = &commandTable.tableRows[r].entries[e];
+            if (entry->callback != commandCB)
+                continue;
+            void (*action)(void) = entry->data.action;
+            // Enter with text only enters; the others do not run a command.
+            if (action == enterCmd || action == dropCmd || action == deleteEntryChar ||
+                action == clearAll || action == quitCmd)
+                continue;
+            SCOPED_TRACE(entry->label);
+            resetCalculator();
+            pushReals({1, 2, 3});
+            pushReals({7});
+            press(entry);
+            Texts pushedFirst = stackTexts();
+            std::string pushedError = getErrorText();
+
+            resetCalculator();
+            pushReals({1, 2, 3});
+            setEntry("7");
+            press(entry);
+            EXPECT_EQ(hasEntry(), 0);
+            EXPECT_EQ(stackTexts(), pushedFirst);
+            EXPECT_EQ(getErrorText(), pushedError);
+            checked++;
+        }
+    EXPECT_EQ(checked, 25);
+}
+
+TEST(Buttons, DropLeavesTheLineAndDelNeverDrops)
+{
+    pushReals({1});
+    setEntry("9");
+    press(buttonLabelled("Drop"));
+    EXPECT_EQ(getStackDepth(), 0);
+    EXPECT_EQ(entryText(), "9");
+
+    pushReals({1});
+    press(buttonLabelled("DEL"));
+    EXPECT_EQ(entryText(), "");
+    press(buttonLabelled("DEL")); // an empty line: the Stack keeps its level
+    EXPECT_EQ(stackTexts(), Texts({"1"}));
+    EXPECT_STREQ(getErrorText(), "");
+}
+
+TEST(Buttons, CharacterButtonsInsertAtTheCursorWithoutKeyRules)
+{
+    setError("old");
+    setEntry("15");
+    moveCursorLeft();
+    press(buttonLabelled("EEX"));
+    EXPECT_STREQ(getErrorText(), "");
+    for (const char *label : {"0", ".", "9"})
+        press(buttonLabelled(label));
+    EXPECT_EQ(entryText(), "1e0.95");
+    EXPECT_EQ(getEntryCursor(), 5);
+    EXPECT_EQ(getStackDepth(), 0);
+
+    clearEntry();
+    for (const char *label : {"7", "8", "4", "5", "6", "1", "2", "3"})
+        press(buttonLabelled(label));
+    EXPECT_EQ(entryText(), "78456123");
+}
+
+TEST(Buttons, CommandButtonClearsTheErrorLineFirst)
+{
+    pushReals({2, 3});
+    setError("old");
+    press(buttonLabelled("+"));
+    EXPECT_EQ(stackTexts(), Texts({"5"}));
+    EXPECT_STREQ(getErrorText(), "");
+}
+
+// ---------------------------------------------------------------- +/-
+
+struct SignCase {
+    const char *name;
+    int base;
+    const char *text;
+    int cursor;         // -1: at the end
+    Texts afterPresses; // the line after each press
+    int cursorAfter;    // after the last press; -1: at the end
+};
+
+TEST(SignButton, CyclesTheExponentOrTheMantissa)
+{
+    static const SignCase cases[] = {
+        {"exponent", DECIMAL, "1.5e3", -1, {"1.5e-3", "1.5e+3", "1.5e-3"}, -1},
+        {"mantissa", DECIMAL, "25", -1, {"-25", "+25", "-25"}, -1},
+        {"upper-case mark", DECIMAL, "2E5", -1, {"2E-5", "2E+5"}, -1},
+        {"mark at the end", DECIMAL, "1e", -1, {"1e-", "1e+"}, -1},
+        {"first mark only", DECIMAL, "1e5e", -1, {"1e-5e"}, -1},
+        {"hex digit e is a mark", HEXADECIMAL, "0xbeef", -1, {"0xbe-ef"}, -1},
+        {"cursor before the sign position stays", DECIMAL, "1.5e3", 1, {"1.5e-3"}, 1},
+        {"cursor at the sign position moves with it", DECIMAL, "1.5e3", 4, {"1.5e-3"}, 5},
+        {"cursor at the start moves with an inserted sign", DECIMAL, "25", 0, {"-25"}, 1},
+        {"cursor after a replaced sign stays", DECIMAL, "-25", 1, {"+25"}, 1},
+        {"cursor at a replaced sign stays", DECIMAL, "1e-3", 2, {"1e+3"}, 2},
+    };
+    for (const SignCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        resetCalculator();
+        setBaseMode(c.base);
+        setEntry(c.text);
+        if (c.cursor >= 0)
+            setEntryCursor(c.cursor);
+        setError("old");
+        for (const std::string &expected : c.afterPresses) {
+            press(commandTable.tableRows[0].entries + 1);
+            EXPECT_EQ(entryText(), expected);
+        }
+        EXPECT_STREQ(getErrorText(), "");
+        int want = c.cursorAfter >= 0 ? c.cursorAfter
+                                      : static_cast<int>(c.afterPresses.back().size());
+        EXPECT_EQ(getEntryCursor(), want);
+        EXPECT_EQ(getStackDepth(), 0);
+    }
+}
+
+TEST(SignButton, EmptyLineNegatesLevelOne)
+{
+    const Command *sign = buttonLabelled("+/-");
+    press(sign);
+    EXPECT_STREQ(getErrorText(), "+/- Error: Too few Arguments.");
+    pushReals({4});
+    press(sign);
+    EXPECT_EQ(stackTexts(), Texts({"-4"}));
+    EXPECT_STREQ(getErrorText(), "");
+}
+
+TEST(SignButton, FullLineKeepsItsLength)
+{
+    // An inserted sign pushes the last character out; the cursor stays at the end.
+    setEntry(std::string(ENTRY_MAX - 1, '1') + "2");
+    moveCursorEnd();
+    ASSERT_EQ(getEntryCursor(), ENTRY_MAX);
+    press(buttonLabelled("+/-"));
+    EXPECT_EQ(entryText(), "-" + std::string(ENTRY_MAX - 1, '1'));
+    EXPECT_EQ(getEntryCursor(), ENTRY_MAX);
+    // A replaced sign keeps every character.
+    press(buttonLabelled("+/-"));
+    EXPECT_EQ(entryText(), "+" + std::string(ENTRY_MAX - 1, '1'));
+}
+
+} // namespace
