@@ -111,24 +111,28 @@ static void actOnKeysym(KeySym keysym, char c, bool hasText)
         insertKeyChar(c, hasText);
 }
 
+// Everything after the translation: the error line is cleared for every key,
+// also one that does nothing else, and the LCD is redrawn.
+static void handleTranslatedKey(KeySym keysym, char c, bool hasText)
+{
+    clearError();
+    actOnKeysym(keysym, c, hasText);
+    redrawLCD();
+}
+
 void handleKeysym(KeySym keysym, char c)
 {
-    actOnKeysym(keysym, c, true);
+    handleTranslatedKey(keysym, c, true);
 }
 
 void handleKey(XKeyEvent *event, char c)
 {
-    KeySym keysym;
-    bool hasText = true;
     if (event) {
         char text[32];
+        KeySym keysym = NoSymbol;
         int length = XLookupString(event, text, sizeof text, &keysym, nullptr);
-        hasText = length > 0;
-        c = hasText ? text[0] : '\0';
+        handleTranslatedKey(keysym, length > 0 ? text[0] : '\0', length > 0);
     } else {
-        keysym = keysymForChar(c);
+        handleTranslatedKey(keysymForChar(c), c, true);
     }
-    clearError();
-    actOnKeysym(keysym, c, hasText);
-    redrawLCD();
 }

@@ -7,5 +7,6 @@
 // event, c is the character. Then clears the error line, acts, redraws the LCD.
 void handleKey(XKeyEvent *event, char c);
 
-// The action for a translated key: keysym and the key's character.
+// A key already translated into its keysym and its character: clears the error
+// line, acts on the keysym (inserting c where the key inserts), redraws the LCD.
 void handleKeysym(KeySym keysym, char c);

@@ -1,0 +1,357 @@
+// Keyboard input: key sequences and pasted bytes, and what they leave in the
+// entry line, on the Stack and in the error line. The X event path runs
+// against a private Xvfb server when one can be started.
+// GoogleTest comes before the X headers, whose macros (None, Bool) clash with it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/entry.h"
+#include "engine/errorline.h"
+#include "engine/keyboard.h"
+#include "engine/modes.h"
+#include "engine/stack.h"
+#include "tests/support.h"
+
+extern char **environ;
+
+namespace {
+
+// One input step: pasted text (each byte through the path without an event)
+// or one translated key (keysym and the key's character).
+struct Step {
+    const char *text;
+    KeySym sym;
+    char c;
+};
+Step T(const char *text) { return Step{text, NoSymbol, 0}; }
+Step K(KeySym sym, char c = 0) { return Step{nullptr, sym, c}; }
+
+void runSteps(const std::vector<Step> &steps)
+{
+    for (const Step &step : steps) {
+        if (step.text)
+            for (const char *p = step.text; *p; p++)
+                handleKey(nullptr, *p);
+        else
+            handleKeysym(step.sym, step.c);
+    }
+}
+
+struct KeyCase {
+    const char *name;
+    std::vector<Step> steps;
+    std::string entry;
+    int cursor;
+    std::vector<std::string> stack; // deepest first
+    std::string error;
+};
+
+void runKeyCases(const std::vector<KeyCase> &cases)
+{
+    for (const KeyCase &kc : cases) {
+        SCOPED_TRACE(kc.name);
+        resetCalculator();
+        runSteps(kc.steps);
+        EXPECT_EQ(std::string(getEntryText()), kc.entry);
+        EXPECT_EQ(getEntryCursor(), kc.cursor);
+        EXPECT_EQ(stackTexts(), kc.stack);
+        EXPECT_EQ(std::string(getErrorText()), kc.error);
+    }
+}
+
+TEST(Keyboard, CharacterPath)
+{
+    runKeyCases({
+        {"digits and point go into the line", {T("12.5")}, "12.5", 4, {}, ""},
+        {"blank enters", {T("12 ")}, "", 0, {"12"}, ""},
+        {"tab enters", {T("7\t")}, "", 0, {"7"}, ""},
+        {"newline enters, the rest stays typed", {T("1\n2")}, "2", 1, {"1"}, ""},
+        {"carriage return is inserted", {T("1\r2")}, "1\r2", 3, {}, ""},
+        {"pasted session adds", {T("1 2 +")}, "", 0, {"3"}, ""},
+        {"operators enter the line first", {T("2 3-")}, "", 0, {"-1"}, ""},
+        {"multiply and divide", {T("3 4*10 4/")}, "", 0, {"12", "2.5"}, ""},
+        {"minus after e is the exponent's sign", {T("1e-5")}, "1e-5", 4, {}, ""},
+        {"plus after E is the exponent's sign", {T("2E+3")}, "2E+3", 4, {}, ""},
+        {"exponent typed in full enters as a number", {T("1e-5 ")}, "", 0, {"1e-05"}, ""},
+        {"minus without an exponent mark subtracts", {T("1-")}, "", 0, {"1"},
+         "- Error: Too few Arguments."},
+        {"plus on an empty everything", {T("+")}, "", 0, {}, "+ Error: Too few Arguments."},
+        {"blank on an empty line duplicates", {T("4  ")}, "", 0, {"4", "4"}, ""},
+        {"blank with nothing to duplicate", {T(" ")}, "", 0, {}, "Dup Error: Too few Arguments."},
+        {"letters are typed, the name runs on enter", {T("0 sin ")}, "", 0, {"0"}, ""},
+        {"the operator enters number and name, then adds", {T("2 3sqrt+")}, "", 0,
+         {"3.73205080756888"}, ""},
+        {"other bytes are inserted as typed", {T("a?~")}, "a?~", 3, {}, ""},
+    });
+}
+
+TEST(Keyboard, EditingKeys)
+{
+    runKeyCases({
+        {"BackSpace removes the character before the cursor", {T("123"), K(XK_BackSpace)},
+         "12", 2, {}, ""},
+        {"Delete acts as BackSpace", {T("123"), K(XK_Left), K(XK_Delete)}, "13", 1, {}, ""},
+        {"BackSpace on an empty line drops level 1", {T("1 2 "), K(XK_BackSpace)}, "", 0,
+         {"1"}, ""},
+        {"BackSpace with nothing to drop", {K(XK_BackSpace)}, "", 0, {},
+         "Drop Error: Too few Arguments."},
+        {"BackSpace with text only edits, the Stack stays", {T("5 7"), K(XK_BackSpace)}, "",
+         0, {"5"}, ""},
+        {"BackSpace at position 0 of a non-empty line drops nothing",
+         {T("5 7"), K(XK_Home), K(XK_BackSpace)}, "7", 0, {"5"}, ""},
+        {"Return enters", {T("12"), K(XK_Return, '\r')}, "", 0, {"12"}, ""},
+        {"Return on an empty line duplicates", {T("4 "), K(XK_Return, '\r')}, "", 0,
+         {"4", "4"}, ""},
+        {"Return with nothing to duplicate", {K(XK_Return, '\r')}, "", 0, {},
+         "Dup Error: Too few Arguments."},
+        {"the other Enter keys", {T("1"), K(XK_KP_Enter), T("2"), K(XK_Tab), T("3"),
+                                  K(XK_Linefeed), T("4"), K(XK_KP_Tab), T("5"), K(XK_KP_Space)},
+         "", 0, {"1", "2", "3", "4", "5"}, ""},
+        {"Escape discards the typed text only", {T("9 12"), K(XK_Escape)}, "", 0, {"9"}, ""},
+        {"Left, then typing inserts before the cursor", {T("123"), K(XK_Left), K(XK_Left),
+                                                          T("9")},
+         "1923", 2, {}, ""},
+        {"Home, Begin and Up go to the start", {T("123"), K(XK_Home), T("a"), K(XK_End),
+                                                K(XK_Begin), T("b"), K(XK_End), K(XK_Up), T("c")},
+         "cba123", 1, {}, ""},
+        {"End and Down go to the end", {T("123"), K(XK_Home), K(XK_End), T("4"), K(XK_Home),
+                                        K(XK_Down), T("5")},
+         "12345", 5, {}, ""},
+        {"Left at 0 and Right at the end stay", {T("12"), K(XK_Right), K(XK_Home),
+                                                 K(XK_Left)},
+         "12", 0, {}, ""},
+        {"Right moves one place", {T("12"), K(XK_Home), K(XK_Right)}, "12", 1, {}, ""},
+        {"the sign rule looks before the cursor, not at the end",
+         {T("1e5"), K(XK_Left), T("-")}, "1e-5", 3, {}, ""},
+        {"with the cursor after the exponent's digits minus subtracts",
+         {T("3 1e5"), K(XK_Left), K(XK_End), T("-")}, "", 0, {"-99997"}, ""},
+    });
+}
+
+TEST(Keyboard, KeypadAndOtherKeysyms)
+{
+    runKeyCases({
+        {"keypad digits and point insert their character",
+         {K(XK_KP_1, '1'), K(XK_KP_Decimal, '.'), K(XK_KP_5, '5')}, "1.5", 3, {}, ""},
+        {"keypad operators run their commands",
+         {T("8 2"), K(XK_KP_Add, '+'), T("3"), K(XK_KP_Subtract, '-'), T("4"),
+          K(XK_KP_Multiply, '*'), T("7"), K(XK_KP_Divide, '/')},
+         "", 0, {"4"}, ""},
+        {"keypad minus after e is the sign", {T("1e"), K(XK_KP_Subtract, '-')}, "1e-", 3, {}, ""},
+        {"a Control letter inserts its control character", {K(XK_a, '\x01')}, "\x01", 1, {}, ""},
+        {"the last keypad keysym still inserts", {K(XK_KP_9, '9')}, "9", 1, {}, ""},
+        {"KP_Equal lies past the keypad range", {T("1"), K(XK_KP_Equal, '=')}, "1", 1, {}, ""},
+        {"function key does nothing", {T("1"), K(XK_F1)}, "1", 1, {}, ""},
+        {"Latin-1 letter above 0x7E does nothing", {T("1"), K(XK_eacute, '\xe9')}, "1", 1, {},
+         ""},
+        {"modifier alone does nothing", {T("1"), K(XK_Shift_L)}, "1", 1, {}, ""},
+    });
+}
+
+// Every key clears a shown message first, also a key that does nothing else;
+// a key whose command fails shows only its own message.
+TEST(Keyboard, EveryKeyClearsTheErrorLine)
+{
+    const std::vector<Step> keys = {K(XK_Shift_L), K(XK_F1), K(XK_Left), K(XK_Escape),
+                                    T("7"), T(" ")};
+    for (const Step &key : keys) {
+        SCOPED_TRACE(key.text ? key.text : XKeysymToString(key.sym));
+        resetCalculator();
+        pushStack(makeRealNumber(2));
+        setError("Drop Error: Too few Arguments.");
+        runSteps({key});
+        EXPECT_EQ(hasError(), 0);
+    }
+    resetCalculator();
+    runSteps({T("+"), T("-")});
+    EXPECT_STREQ(getErrorText(), "- Error: Too few Arguments.");
+}
+
+// A full line: typing on keeps the length at its limit and never crashes.
+TEST(Keyboard, TypingPastAFullLine)
+{
+    std::string digits(ENTRY_MAX + 10, '1');
+    runSteps({T(digits.c_str())});
+    EXPECT_EQ(std::string(getEntryText()).size(), static_cast<size_t>(ENTRY_MAX));
+    EXPECT_EQ(getEntryCursor(), ENTRY_MAX - 1);
+}
+
+// The exponent rule follows the characters, not the base: in hexadecimal "e"
+// is a digit, yet a following "+" is still taken as an exponent's sign.
+TEST(Keyboard, ExponentRuleInHexadecimal)
+{
+    setBaseMode(HEXADECIMAL);
+    runSteps({T("1e+")});
+    EXPECT_STREQ(getEntryText(), "1e+");
+    EXPECT_TRUE(stackTexts().empty());
+}
+
+// ---- The X event path, against a private Xvfb server.
+
+class KeyEvents : public ::testing::Test {
+  protected:
+    static pid_t serverPid;
+    static Display *display;
+
+    static void SetUpTestSuite()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        char *argv[] = {const_cast<char *>("Xvfb"), const_cast<char *>("-displayfd"),
+                        const_cast<char *>("3"), const_cast<char *>("-nolisten"),
+                        const_cast<char *>("tcp"), nullptr};
+        pid_t pid;
+        int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            close(fds[0]);
+            return;
+        }
+        serverPid = pid;
+        std::string number;
+        pollfd pfd = {fds[0], POLLIN, 0};
+        char ch;
+        while (poll(&pfd, 1, 10000) > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n')
+            number += ch;
+        close(fds[0]);
+        if (!number.empty())
+            display = XOpenDisplay((":" + number).c_str());
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (display)
+            XCloseDisplay(display);
+        display = nullptr;
+        if (serverPid > 0) {
+            kill(serverPid, SIGTERM);
+            waitpid(serverPid, nullptr, 0);
+        }
+        serverPid = 0;
+    }
+
+    void SetUp() override
+    {
+        if (!display)
+            GTEST_SKIP() << "no Xvfb server could be started";
+    }
+
+    // The modifier bit that Num_Lock is mapped to.
+    static unsigned numLockMask()
+    {
+        KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
+        XModifierKeymap *map = XGetModifierMapping(display);
+        unsigned mask = 0;
+        for (int m = 0; m < 8; m++)
+            for (int k = 0; k < map->max_keypermod; k++)
+                if (numLock && map->modifiermap[m * map->max_keypermod + k] == numLock)
+                    mask = 1u << m;
+        XFreeModifiermap(map);
+        return mask;
+    }
+
+    // Presses the key that carries sym, with Shift added when the keysym is
+    // the key's shifted one, and extra modifiers as given.
+    static void press(KeySym sym, unsigned extra = 0)
+    {
+        XKeyEvent event = {};
+        event.type = KeyPress;
+        event.display = display;
+        event.keycode = XKeysymToKeycode(display, sym);
+        ASSERT_NE(event.keycode, 0u) << XKeysymToString(sym);
+        for (unsigned shift : {0u, static_cast<unsigned>(ShiftMask)}) {
+            event.state = shift | extra;
+            char text[32];
+            KeySym got;
+            XLookupString(&event, text, sizeof text, &got, nullptr);
+            if (got == sym)
+                break;
+        }
+        handleKey(&event, 'X'); // the character argument is not used with an event
+    }
+};
+pid_t KeyEvents::serverPid = 0;
+Display *KeyEvents::display = nullptr;
+
+TEST_F(KeyEvents, TranslatedKeys)
+{
+    // Letters with and without modifiers: the first byte of the key's text.
+    press(XK_a);
+    press(XK_a, ShiftMask);
+    press(XK_a, ControlMask);
+    EXPECT_EQ(std::string(getEntryText()), "aA\x01");
+
+    // Keypad digits with Num Lock insert digits; without it the same key is
+    // KP_End, which gives no text and so inserts nothing and moves nothing.
+    clearEntry();
+    unsigned numLock = numLockMask();
+    ASSERT_NE(numLock, 0u);
+    press(XK_KP_1, numLock);
+    press(XK_KP_Decimal, numLock);
+    press(XK_KP_5, numLock);
+    press(XK_Home);
+    press(XK_KP_End);
+    EXPECT_STREQ(getEntryText(), "1.5");
+    EXPECT_EQ(getEntryCursor(), 0);
+
+    // Enter, operator keys and the exponent's sign.
+    press(XK_End);
+    press(XK_Return);
+    press(XK_2);
+    press(XK_plus);
+    EXPECT_EQ(stackTexts(), std::vector<std::string>{"3.5"});
+    press(XK_1);
+    press(XK_e);
+    press(XK_minus);
+    press(XK_3);
+    EXPECT_STREQ(getEntryText(), "1e-3");
+    press(XK_KP_Enter);
+    press(XK_KP_Multiply);
+    EXPECT_EQ(stackTexts(), std::vector<std::string>{"0.0035"});
+
+    // BackSpace edits text, then drops; Escape discards.
+    press(XK_7);
+    press(XK_BackSpace);
+    EXPECT_FALSE(hasEntry());
+    press(XK_BackSpace);
+    EXPECT_TRUE(stackTexts().empty());
+    press(XK_9);
+    press(XK_Escape);
+    EXPECT_FALSE(hasEntry());
+}
+
+TEST_F(KeyEvents, ModifierAloneOnlyClearsTheError)
+{
+    pushStack(makeRealNumber(5));
+    insertEntryChar('4');
+    press(XK_BackSpace);
+    press(XK_BackSpace);
+    press(XK_BackSpace);
+    EXPECT_STREQ(getErrorText(), "Drop Error: Too few Arguments.");
+    press(XK_Shift_L);
+    EXPECT_EQ(hasError(), 0);
+    EXPECT_FALSE(hasEntry());
+    EXPECT_TRUE(stackTexts().empty());
+}
+
+} // namespace
