@@ -156,8 +156,11 @@ Real *absCmplx(const Cmplx *c)
         larger = a;
         smaller = b;
     }
+    // Zero only when both parts are zero. compareReal ranks a finite part above
+    // a non-finite one, so 0 + Infinity i has 0 as its "larger" part, and
+    // testing that part alone would give it the modulus 0.
     Real *s;
-    if (compareReal(larger, zeroReal) == 0) {
+    if (compareReal(larger, zeroReal) == 0 && compareReal(smaller, zeroReal) == 0) {
         s = newReal();
     } else {
         s = divReal(smaller, larger);

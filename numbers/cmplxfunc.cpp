@@ -199,6 +199,10 @@ static void subRealEqCmplx(const Real *x, Cmplx **u)
 // half-plane follows from asin(-z) = -asin(z).
 Cmplx *asinCmplx(const Cmplx *z)
 {
+    // The copy below would report a missing operand; report it before the
+    // copy's record exists, so that nothing is left behind at the exit.
+    if (!z || !z->re || !z->im)
+        fatalError(stderr, "setCmplxCmplx(NULL)\n");
     Cmplx *w = setCmplxCmplx(newCmplx(), z);
     int leftHalf = isNegativePart(z->re);
     if (leftHalf)
@@ -246,9 +250,13 @@ Cmplx *acosCmplx(const Cmplx *z)
     return result;
 }
 
-// A squared distance cannot be negative; if rounding ever takes one below zero
-// it counts as zero, so that the logarithm meets the Infinity or NaN of a
-// singular point instead of a negative value, which would end the program.
+// A squared distance x^2 + (y -+ 1)^2, taken as (|z|^2 + 1) -+ 2y, cannot be
+// negative. With round-to-nearest it never comes out so either: the scaled
+// modulus is never below |y|, and 2|y| - 1 and 2|y| are doubles wherever the
+// two terms are close, so the rounded |z|^2 + 1 is never below 2|y|. Should a
+// modulus ever come out an ulp low, the distance counts as zero: the logarithm
+// then meets the Infinity (0 / d) or NaN (d / 0) of the singular points +-i
+// instead of a negative quotient, which would end the program.
 static void clampSquareReal(Real *r)
 {
     if (compareReal(r, zeroReal) == -1)
