@@ -63,9 +63,9 @@ BENCHMARK(BM_TypeOnePlus)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 
 // n numbers typed and entered, then n - 1 "+" keys: the Stack grows to n
 // levels and shrinks to one, with a layout after every key. The numbers are
-// 1 .. n (longer numbers for larger n, so more keys per number and longer
-// texts to lay out), or n ones (the same keys and texts for every n).
-void pushThenAdd(benchmark::State &state, bool ones)
+// 100001 .. 100000 + n, all six digits for every n up to 10^5, so 10 times the
+// numbers is 10 times the keys.
+void BM_PushThenAdd(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
     int64_t keys = 0;
@@ -74,24 +74,20 @@ void pushThenAdd(benchmark::State &state, bool ones)
         char digits[16];
         keys = 0;
         for (int k = 1; k <= n; k++) {
-            snprintf(digits, sizeof digits, "%d ", ones ? 1 : k);
+            snprintf(digits, sizeof digits, "%d ", 100000 + k);
             typeText(digits);
             keys += static_cast<int64_t>(strlen(digits));
         }
         for (int k = 1; k < n; k++)
             handleKey(nullptr, '+');
         keys += n - 1;
-        expectTop(state, ones ? n : n * (n + 1.0) / 2);
+        expectTop(state, 100000.0 * n + n * (n + 1.0) / 2);
     }
     state.counters["keys"] = static_cast<double>(keys);
     state.SetItemsProcessed(state.iterations() * keys);
     state.SetComplexityN(n);
 }
-void BM_PushThenAdd(benchmark::State &state) { pushThenAdd(state, false); }
-void BM_PushOnesThenAdd(benchmark::State &state) { pushThenAdd(state, true); }
 BENCHMARK(BM_PushThenAdd)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_PushOnesThenAdd)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 // One layout of a rows x cols grid over a Stack of the given depth, with a
