@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <sanitizer/allocator_interface.h>
+
 #include "engine/commands.h"
 #include "engine/constants.h"
 #include "engine/entry.h"
@@ -34,6 +36,14 @@ struct GridSize {
 };
 
 const GridSize gridSizes[] = {{0, 33}, {8, 0}, {1, 1}, {8, 33}, {3, 200}};
+
+// A few keys can double a matrix of matrices ("dup 1 2 matrix" again and
+// again), so a short input can ask for more memory than any machine has; the
+// program then ends as it must on an exhausted heap, which tells the fuzzer
+// nothing. Typing stops once the calculator's part of the heap (beyond what
+// the fuzzer itself holds when the input starts) grows past this, and the
+// input's remaining bytes are dropped.
+constexpr size_t HEAP_BUDGET = 32u << 20;
 
 // The long texts of the top levels, as vexa-cli --values prints them; deeper
 // levels add nothing new and would make deep stacks slow.
@@ -66,8 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     else
         resizeLCDGrid(0, 0);
 
-    for (size_t k = 1; k < size && !quitRequested; k++)
+    const size_t heapAtStart = __sanitizer_get_current_allocated_bytes();
+    for (size_t k = 1; k < size && !quitRequested; k++) {
         handleKey(nullptr, static_cast<char>(data[k]));
+        if (__sanitizer_get_current_allocated_bytes() > heapAtStart + HEAP_BUDGET)
+            break;
+    }
 
     for (const GridSize &grid : gridSizes) {
         resizeLCDGrid(grid.rows, grid.cols);
