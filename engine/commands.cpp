@@ -47,15 +47,10 @@ static void runUnary(const char *name, Number *(*operation)(const Number *))
     }
 }
 
-// The frame of every two-operand command: y is level 2, x level 1.
-static void runBinary(const char *name, Number *(*operation)(const Number *, const Number *))
+// The end of a two-operand command: the result replaces y and x, or, when
+// there is none, y and x go back as they were.
+static void finishBinary(Number *result, Number *y, Number *x)
 {
-    enterEntry();
-    if (checkArgs(name, 2))
-        return;
-    Number *x = popStack();
-    Number *y = popStack();
-    Number *result = operation(y, x);
     if (result) {
         pushStack(result);
         freeNumber(x);
@@ -64,6 +59,17 @@ static void runBinary(const char *name, Number *(*operation)(const Number *, con
         pushStack(y);
         pushStack(x);
     }
+}
+
+// The frame of every two-operand command: y is level 2, x level 1.
+static void runBinary(const char *name, Number *(*operation)(const Number *, const Number *))
+{
+    enterEntry();
+    if (checkArgs(name, 2))
+        return;
+    Number *x = popStack();
+    Number *y = popStack();
+    finishBinary(operation(y, x), y, x);
 }
 
 // The powers with a constant: the constant is a temporary Number on one side.
@@ -121,14 +127,7 @@ void nrootCmd(void)
     Number *y = popStack();
     Number *result = powNumber(y, reciprocal);
     freeNumber(reciprocal);
-    if (result) {
-        pushStack(result);
-        freeNumber(x);
-        freeNumber(y);
-    } else {
-        pushStack(y);
-        pushStack(x);
-    }
+    finishBinary(result, y, x);
 }
 
 void swapCmd(void)
