@@ -25,9 +25,37 @@ void resetCalculator(void)
     resizeLCDGrid(0, 0);
 }
 
+Real *makeReal(double value)
+{
+    return setRealDouble(newReal(), value);
+}
+
+Cmplx *makeCmplx(double re, double im)
+{
+    Real *a = makeReal(re);
+    Real *b = makeReal(im);
+    Cmplx *c = setCmplxReal(newCmplx(), a, b);
+    freeReal(a);
+    freeReal(b);
+    return c;
+}
+
+// Stores the last position first, as the "matrix" command does, so that the
+// element array is made at its full size at once.
+Matrix *matrixOf(int rows, int cols, std::vector<Number *> elements)
+{
+    Matrix *m = newMatrix();
+    for (int i = rows - 1; i >= 0; i--)
+        for (int j = cols - 1; j >= 0; j--)
+            setMatrixElement(m, elements.at(static_cast<size_t>(i * cols + j)), i, j);
+    for (Number *e : elements)
+        freeNumber(e);
+    return m;
+}
+
 Number *makeRealNumber(double value)
 {
-    Real *r = setRealDouble(newReal(), value);
+    Real *r = makeReal(value);
     Number *n = setNumberReal(newNumber(), r);
     freeReal(r);
     return n;
@@ -35,25 +63,18 @@ Number *makeRealNumber(double value)
 
 Number *makeCmplxNumber(double re, double im)
 {
-    Real *a = setRealDouble(newReal(), re);
-    Real *b = setRealDouble(newReal(), im);
-    Cmplx *c = setCmplxReal(newCmplx(), a, b);
+    Cmplx *c = makeCmplx(re, im);
     Number *n = setNumberCmplx(newNumber(), c);
     freeCmplx(c);
-    freeReal(a);
-    freeReal(b);
     return n;
 }
 
 Number *makeRealMatrixNumber(int rows, int cols, const std::vector<double> &values)
 {
-    Matrix *m = newMatrix();
-    for (int i = rows - 1; i >= 0; i--)
-        for (int j = cols - 1; j >= 0; j--) {
-            Number *e = makeRealNumber(values.at(static_cast<size_t>(i * cols + j)));
-            setMatrixElement(m, e, i, j);
-            freeNumber(e);
-        }
+    std::vector<Number *> elements;
+    for (double value : values)
+        elements.push_back(makeRealNumber(value));
+    Matrix *m = matrixOf(rows, cols, elements);
     Number *n = setNumberMatrix(newNumber(), m);
     freeMatrix(m);
     return n;

@@ -10,6 +10,11 @@
 // modes and display length, and sets numCols and numRows back to 0.
 void resetCalculator(void);
 
+Real *makeReal(double value);                         // NaN and +-inf give NaN and Infinity
+Cmplx *makeCmplx(double re, double im);               // a new Cmplx of two such parts
+// A new Matrix holding copies of the given Numbers, row by row; frees the Numbers.
+Matrix *matrixOf(int rows, int cols, std::vector<Number *> elements);
+
 Number *makeRealNumber(double value);                 // a new REAL Number
 Number *makeCmplxNumber(double re, double im);        // a new COMPLEX Number
 // A new MATRIX Number of rows x cols reals, given row by row.

@@ -23,22 +23,6 @@ const double NAN_D = std::nan("");
 const double INF_D = HUGE_VAL;
 const double PI = 3.14159265358979323846;
 
-// NaN and +-inf stand for the NaN and Infinity kinds.
-Real *makeReal(double d)
-{
-    return setRealDouble(newReal(), d);
-}
-
-Cmplx *makeCmplx(double re, double im)
-{
-    Real *a = makeReal(re);
-    Real *b = makeReal(im);
-    Cmplx *c = setCmplxReal(newCmplx(), a, b);
-    freeReal(a);
-    freeReal(b);
-    return c;
-}
-
 // A part must have the kind that want stands for and, when finite, lie within
 // 1e-12 relative of want (values below 1e-15 are compared absolutely).
 void expectPart(const Real *r, double want, const char *which)

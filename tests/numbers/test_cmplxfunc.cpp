@@ -9,6 +9,7 @@
 
 #include "engine/constants.h"
 #include "numbers/cmplxfunc.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -18,20 +19,7 @@ const double NAN_D = std::nan("");
 const double INF_D = HUGE_VAL;
 const double PI = 3.14159265358979323846;
 
-Real *makeReal(double d)
-{
-    return setRealDouble(newReal(), d);
-}
-
-Cmplx *makeCmplx(double re, double im)
-{
-    Real *a = makeReal(re);
-    Real *b = makeReal(im);
-    Cmplx *c = setCmplxReal(newCmplx(), a, b);
-    freeReal(a);
-    freeReal(b);
-    return c;
-}
+using ::makeCmplx;
 
 Cmplx *makeCmplx(Std z)
 {

@@ -23,18 +23,6 @@ namespace {
 
 typedef std::complex<double> cd;
 
-// A matrix holding copies of the given Numbers, row by row; the Numbers are freed.
-Matrix *matrixOf(int rows, int cols, std::vector<Number *> elements)
-{
-    Matrix *m = newMatrix();
-    for (int i = rows - 1; i >= 0; i--)
-        for (int j = cols - 1; j >= 0; j--)
-            setMatrixElement(m, elements.at(static_cast<size_t>(i * cols + j)), i, j);
-    for (Number *e : elements)
-        freeNumber(e);
-    return m;
-}
-
 Matrix *realMatrix(int rows, int cols, const std::vector<double> &values)
 {
     std::vector<Number *> elements;

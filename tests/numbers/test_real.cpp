@@ -10,17 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "numbers/real.h"
+#include "tests/support.h"
 
 namespace {
 
 const double NAN_D = std::nan("");
 const double INF_D = HUGE_VAL;
-
-// A Real of the kind that d stands for: NaN and +-inf give NaN and Infinity.
-Real *makeReal(double d)
-{
-    return setRealDouble(newReal(), d);
-}
 
 // What a result must be: its kind and, when finite, its value.
 struct Expected {
