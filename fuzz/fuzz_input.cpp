@@ -45,6 +45,43 @@ const GridSize gridSizes[] = {{0, 33}, {8, 0}, {1, 1}, {8, 33}, {3, 200}};
 // input's remaining bytes are dropped.
 constexpr size_t HEAP_BUDGET = 32u << 20;
 
+// Products of matrices of matrices cost far more than their size: a 2 x 2
+// matrix nested ten deep is a million multiplications. Before each key the
+// work the next command could do is bounded by the product of the numbers of
+// scalars in levels 1 and 2 (a product of a and b multiplies no more than
+// every scalar of a with every scalar of b). Typing stops when that bound, or
+// the sum of the bounds over the input so far, grows too large, so that every
+// input ends in seconds, even under the sanitizers.
+constexpr size_t KEY_WORK_LIMIT = 1u << 20;
+constexpr size_t INPUT_WORK_LIMIT = 1u << 22;
+
+// The reals and complex numbers inside n, counted up to limit.
+size_t countScalars(const Number *n, size_t limit)
+{
+    if (!n || n->kind != MATRIX)
+        return 1;
+    const Matrix *m = getNumberMatrix(n);
+    if (!m->elements)
+        return 0;
+    size_t slots = static_cast<size_t>(m->rows) * static_cast<size_t>(m->cols);
+    size_t count = 0;
+    for (size_t i = 0; i < slots && count < limit; i++)
+        count += countScalars(m->elements[i], limit - count);
+    return count < limit ? count : limit;
+}
+
+// The bound on what the next key can cost, at most KEY_WORK_LIMIT + 1.
+size_t nextKeyWork(void)
+{
+    size_t top = getStackDepth() > 0 ? countScalars(peekStack(0), KEY_WORK_LIMIT + 1) : 1;
+    size_t second = getStackDepth() > 1 ? countScalars(peekStack(1), KEY_WORK_LIMIT + 1) : 1;
+    if (top == 0 || second == 0)
+        return 1;
+    if (top > KEY_WORK_LIMIT / second)
+        return KEY_WORK_LIMIT + 1;
+    return top * second;
+}
+
 // The long texts of the top levels, as vexa-cli --values prints them; deeper
 // levels add nothing new and would make deep stacks slow.
 void printTopValues(void)
@@ -77,7 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         resizeLCDGrid(0, 0);
 
     const size_t heapAtStart = __sanitizer_get_current_allocated_bytes();
+    size_t inputWork = 0;
     for (size_t k = 1; k < size && !quitRequested; k++) {
+        size_t keyWork = nextKeyWork();
+        inputWork += keyWork;
+        if (keyWork > KEY_WORK_LIMIT || inputWork > INPUT_WORK_LIMIT)
+            break;
         handleKey(nullptr, static_cast<char>(data[k]));
         if (__sanitizer_get_current_allocated_bytes() > heapAtStart + HEAP_BUDGET)
             break;
