@@ -26,11 +26,10 @@ void fillStack(int depth)
         pushStack(makeNumber(i));
 }
 
-// One pair per iteration: the same Number goes on and comes off again, so
-// only the Stack and its node pool are measured.
-void BM_PushPopAtDepth(benchmark::State &state)
+// One pair per iteration at the given depth: the same Number goes on and comes
+// off again, so only the Stack and its node pool are measured.
+void pushPopAtDepth(benchmark::State &state, int depth)
 {
-    const int depth = static_cast<int>(state.range(0));
     fillStack(depth);
     Number *n = makeNumber(-1);
     for (auto _ : state) {
@@ -43,23 +42,18 @@ void BM_PushPopAtDepth(benchmark::State &state)
     freeNumber(n);
     clearStack();
 }
+
+void BM_PushPopAtDepth(benchmark::State &state)
+{
+    pushPopAtDepth(state, static_cast<int>(state.range(0)));
+}
 BENCHMARK(BM_PushPopAtDepth)->Arg(1000)->Arg(100000)->Arg(1000000);
 
 // The same pair with one entry more: the push then fills the last block's
 // second slot, so the pool's bookkeeping of full blocks is on the measured path.
 void BM_PushPopAtOddDepth(benchmark::State &state)
 {
-    const int depth = static_cast<int>(state.range(0)) + 1;
-    fillStack(depth);
-    Number *n = makeNumber(-1);
-    for (auto _ : state) {
-        pushStack(n);
-        benchmark::DoNotOptimize(popStack());
-    }
-    if (getStackDepth() != depth)
-        state.SkipWithError("the Stack changed depth");
-    freeNumber(n);
-    clearStack();
+    pushPopAtDepth(state, static_cast<int>(state.range(0)) + 1);
 }
 BENCHMARK(BM_PushPopAtOddDepth)->Arg(1000)->Arg(100000)->Arg(1000000);
 
