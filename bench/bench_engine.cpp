@@ -9,12 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/constants.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/keyboard.h"
 #include "engine/lcdgrid.h"
 #include "engine/stack.h"
+#include "numbers/constants.h"
 #include "numbers/number.h"
 
 namespace {

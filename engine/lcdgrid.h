@@ -3,6 +3,7 @@
 // to the window, which registers itself with setLCDDrawer; without one (the
 // headless front end, the tests) redrawLCD only lays out.
 #pragma once
+#include "numbers/calcstate.h" // numCols, which the complex text form reads too
 
 // Display lengths, distinct bits beside the mode values.
 constexpr int LONG_LCD = 256;
