@@ -158,8 +158,9 @@ void feedInput(FILE *input)
         size_t got = fread(buffer, 1, sizeof buffer, input);
         if (got == 0)
             return;
+        // One byte at a time, so that nothing after a typed "quit" is read.
         for (size_t k = 0; k < got && !quitRequested; k++)
-            handleKey(nullptr, buffer[k]);
+            feedKeys(&buffer[k], 1);
     }
 }
 

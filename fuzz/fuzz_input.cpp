@@ -120,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         inputWork += keyWork;
         if (keyWork > KEY_WORK_LIMIT || inputWork > INPUT_WORK_LIMIT)
             break;
-        handleKey(nullptr, static_cast<char>(data[k]));
+        char c = static_cast<char>(data[k]);
+        feedKeys(&c, 1);
         if (__sanitizer_get_current_allocated_bytes() > heapAtStart + HEAP_BUDGET)
             break;
     }
