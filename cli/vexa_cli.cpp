@@ -8,15 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/commands.h"
-#include "engine/errorline.h"
-#include "engine/keyboard.h"
-#include "engine/lcdgrid.h"
-#include "engine/modes.h"
-#include "engine/stack.h"
-#include "numbers/constants.h"
-#include "numbers/fatal.h"
-#include "numbers/number.h"
+#include "engine/frontend.h"
 
 namespace {
 

@@ -9,15 +9,7 @@
 
 #include <sanitizer/allocator_interface.h>
 
-#include "engine/commands.h"
-#include "engine/entry.h"
-#include "engine/errorline.h"
-#include "engine/keyboard.h"
-#include "engine/lcdgrid.h"
-#include "engine/modes.h"
-#include "engine/stack.h"
-#include "numbers/constants.h"
-#include "numbers/number.h"
+#include "engine/frontend.h"
 
 namespace {
 
