@@ -100,11 +100,8 @@ void BM_Layout(benchmark::State &state)
     const int cols = static_cast<int>(state.range(1));
     const int depth = static_cast<int>(state.range(2));
     startCalculator(rows, cols);
-    for (int k = 0; k < depth; k++) {
-        Real *r = setRealDouble(newReal(), 12345.678);
-        pushStack(setNumberReal(newNumber(), r));
-        freeReal(r);
-    }
+    for (int k = 0; k < depth; k++)
+        pushStack(setNumberDouble(newNumber(), 12345.678));
     setError("Drop Error: Too few Arguments.");
     insertEntryChar('7');
     for (auto _ : state) {

@@ -36,11 +36,9 @@ Number *realMatrixNumber(int n, const std::vector<double> &values)
     Matrix *m = newMatrix();
     for (int i = n - 1; i >= 0; i--)
         for (int j = n - 1; j >= 0; j--) {
-            Real *r = setRealDouble(newReal(), values[static_cast<size_t>(i * n + j)]);
-            Number *e = setNumberReal(newNumber(), r);
+            Number *e = setNumberDouble(newNumber(), values[static_cast<size_t>(i * n + j)]);
             setMatrixElement(m, e, i, j);
             freeNumber(e);
-            freeReal(r);
         }
     Number *result = setNumberMatrix(newNumber(), m);
     freeMatrix(m);

@@ -11,10 +11,7 @@ namespace {
 
 Number *makeNumber(double d)
 {
-    Real *r = setRealDouble(newReal(), d);
-    Number *n = setNumberReal(newNumber(), r);
-    freeReal(r);
-    return n;
+    return setNumberDouble(newNumber(), d);
 }
 
 // Fills the Stack to depth entries once, outside the measured loop.

@@ -27,14 +27,6 @@ static Number *newRealNumber(const Real *r)
     return setNumberReal(newNumber(), r);
 }
 
-static Number *newDoubleNumber(double d)
-{
-    Real *r = setRealDouble(newReal(), d);
-    Number *n = newRealNumber(r);
-    freeReal(r);
-    return n;
-}
-
 // The frame of every one-operand command.
 static void runUnary(const char *name, Number *(*operation)(const Number *))
 {
@@ -114,7 +106,7 @@ void divCmd(void) { runBinary("/", divNumber); }
 void powCmd(void) { runBinary("pow", powNumber); }
 
 void tenxCmd(void) { runPower("10^x", newRealNumber(tenReal), true); }
-void sqrCmd(void) { runPower("sqr", newDoubleNumber(2.0), false); }
+void sqrCmd(void) { runPower("sqr", setNumberDouble(newNumber(), 2.0), false); }
 void sqrtCmd(void) { runPower("sqrt", newRealNumber(halfReal), false); }
 
 void nrootCmd(void)
@@ -263,8 +255,8 @@ static void takeMatrixApart(void)
         pushStack(m->elements[i]);
         m->elements[i] = nullptr; // now the Stack's; freeing the matrix passes over it
     }
-    pushStack(newDoubleNumber(cols));
-    pushStack(newDoubleNumber(rows));
+    pushStack(setNumberDouble(newNumber(), cols));
+    pushStack(setNumberDouble(newNumber(), rows));
     freeNumber(n);
 }
 

@@ -10,28 +10,9 @@
 #include "numbers/numberops.h"
 #include "numbers/real.h"
 
-static size_t countSlots(int rows, int cols)
-{
-    return static_cast<size_t>(rows) * static_cast<size_t>(cols);
-}
-
 static Number *elementAt(const Matrix *m, int row, int col)
 {
     return m->elements[countSlots(row, m->cols) + static_cast<size_t>(col)];
-}
-
-// A result of rows x cols slots, all null until filled; freeMatrix passes over
-// the null ones, so a half-built result can be freed on failure.
-static Matrix *newShapedMatrix(int rows, int cols)
-{
-    Matrix *m = newMatrix();
-    size_t count = countSlots(rows, cols);
-    m->elements = static_cast<Number **>(checkedMalloc(count * sizeof(Number *), "Malloc"));
-    for (size_t i = 0; i < count; i++)
-        m->elements[i] = nullptr;
-    m->rows = rows;
-    m->cols = cols;
-    return m;
 }
 
 // A failing element operation (possible only for elements that are matrices

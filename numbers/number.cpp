@@ -44,6 +44,13 @@ Number *setNumberReal(Number *n, const Real *r)
     return n;
 }
 
+Number *setNumberDouble(Number *n, double d)
+{
+    n->kind = REAL;
+    n->value = setRealDouble(newReal(), d);
+    return n;
+}
+
 Number *setNumberCmplx(Number *n, const Cmplx *c)
 {
     n->kind = COMPLEX;
@@ -114,6 +121,18 @@ Matrix *newMatrix(void)
     return m;
 }
 
+Matrix *newShapedMatrix(int rows, int cols)
+{
+    Matrix *m = newMatrix();
+    size_t count = countSlots(rows, cols);
+    m->elements = static_cast<Number **>(checkedMalloc(count * sizeof(Number *), "Malloc"));
+    for (size_t i = 0; i < count; i++)
+        m->elements[i] = nullptr;
+    m->rows = rows;
+    m->cols = cols;
+    return m;
+}
+
 void freeMatrix(Matrix *m)
 {
     if (!m)
@@ -125,11 +144,6 @@ void freeMatrix(Matrix *m)
         free(m->elements);
     }
     free(m);
-}
-
-static size_t countSlots(int rows, int cols)
-{
-    return static_cast<size_t>(rows) * static_cast<size_t>(cols);
 }
 
 void setMatrixElement(Matrix *m, const Number *n, int row, int col)

@@ -2,6 +2,7 @@
 // of Numbers a Matrix is. Every copy is deep and no record is ever shared; every
 // text operation returns a new buffer that the caller frees with free.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "numbers/real.h"
 #include "numbers/cmplx.h"
@@ -30,13 +31,23 @@ inline Matrix *getNumberMatrix(const Number *n) { return static_cast<Matrix *>(n
 Number *newNumber(void);                              // kind and value set by one setNumber* call
 void freeNumber(Number *n);                           // null is ignored
 Number *setNumberReal(Number *n, const Real *r);      // fills a fresh n with a copy
+Number *setNumberDouble(Number *n, double d);         // fills a fresh n with the real d
 Number *setNumberCmplx(Number *n, const Cmplx *c);
 Number *setNumberMatrix(Number *n, const Matrix *m);
 Number *setNumberNumber(Number *n, const Number *src);
 char *printNumber(const Number *n);                   // long form; lines separated by '\n'
 char *printShortNumber(const Number *n);              // short form; one line
 
+// The slots of a rows x cols Matrix.
+inline size_t countSlots(int rows, int cols)
+{
+    return static_cast<size_t>(rows) * static_cast<size_t>(cols);
+}
+
 Matrix *newMatrix(void);                              // 0 x 0, no elements
+// rows x cols null slots, for a result filled slot by slot; freeMatrix passes
+// over the null ones, so a half-built result can be freed on failure.
+Matrix *newShapedMatrix(int rows, int cols);
 void freeMatrix(Matrix *m);                           // frees every element too
 // Stores a deep copy of n at (row, col), growing m where needed; a slot that
 // already holds a Number has it freed first. The caller keeps n.
