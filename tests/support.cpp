@@ -1,5 +1,6 @@
 #include "tests/support.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,11 @@ Cmplx *makeCmplx(double re, double im)
     return c;
 }
 
+Cmplx *makeCmplx(std::complex<double> z)
+{
+    return makeCmplx(z.real(), z.imag());
+}
+
 // Stores the last position first, as the "matrix" command does, so that the
 // element array is made at its full size at once.
 Matrix *matrixOf(int rows, int cols, std::vector<Number *> elements)
@@ -55,10 +61,7 @@ Matrix *matrixOf(int rows, int cols, std::vector<Number *> elements)
 
 Number *makeRealNumber(double value)
 {
-    Real *r = makeReal(value);
-    Number *n = setNumberReal(newNumber(), r);
-    freeReal(r);
-    return n;
+    return setNumberDouble(newNumber(), value);
 }
 
 Number *makeCmplxNumber(double re, double im)
@@ -98,6 +101,46 @@ std::vector<std::string> stackTexts(void)
     for (int level = getStackDepth() - 1; level >= 0; level--)
         texts.push_back(numberText(peekStack(level)));
     return texts;
+}
+
+void expectPart(const Real *r, double want, const char *which)
+{
+    ASSERT_NE(r, nullptr) << which;
+    if (std::isnan(want)) {
+        EXPECT_EQ(r->type, REAL_NAN) << which;
+    } else if (std::isinf(want)) {
+        EXPECT_EQ(r->type, REAL_INFINITY) << which;
+    } else {
+        ASSERT_EQ(r->type, REAL_FINITE) << which << " want " << want;
+        EXPECT_NEAR(r->value, want, std::fmax(1e-12 * std::fabs(want), 1e-15)) << which;
+    }
+    if (r->type != REAL_FINITE) {
+        EXPECT_EQ(r->value, 0.0) << which;
+    }
+}
+
+void expectCmplx(Cmplx *c, double re, double im)
+{
+    ASSERT_NE(c, nullptr);
+    expectPart(c->re, re, "re");
+    expectPart(c->im, im, "im");
+    freeCmplx(c);
+}
+
+void expectCmplx(Cmplx *c, std::complex<double> want)
+{
+    expectCmplx(c, want.real(), want.imag());
+}
+
+std::string literalRegex(const std::string &text)
+{
+    std::string out = "^";
+    for (char ch : text) {
+        if (std::string(".[]()*+?{}|^$\\").find(ch) != std::string::npos)
+            out += '\\';
+        out += ch;
+    }
+    return out + "$";
 }
 
 // Every test starts from the calculator's initial state.

@@ -1,6 +1,7 @@
 // Shared helpers for the tests: a clean calculator before each test, and
 // small constructors for values.
 #pragma once
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ void resetCalculator(void);
 
 Real *makeReal(double value);                         // NaN and +-inf give NaN and Infinity
 Cmplx *makeCmplx(double re, double im);               // a new Cmplx of two such parts
+Cmplx *makeCmplx(std::complex<double> z);
 // A new Matrix holding copies of the given Numbers, row by row; frees the Numbers.
 Matrix *matrixOf(int rows, int cols, std::vector<Number *> elements);
 
@@ -23,3 +25,14 @@ Number *makeRealMatrixNumber(int rows, int cols, const std::vector<double> &valu
 std::string takeText(char *text);                     // copies and frees a text result
 std::string numberText(const Number *n);              // printNumber, freed
 std::vector<std::string> stackTexts(void);            // long texts, deepest level first
+
+// A part must have the kind that want stands for (NaN and +-inf for the NaN
+// and Infinity kinds, which hold 0.0) and, when finite, lie within 1e-12
+// relative of want (values below 1e-15 are compared absolutely).
+void expectPart(const Real *r, double want, const char *which);
+// Checks c against (re, im) part by part and frees it.
+void expectCmplx(Cmplx *c, double re, double im);
+void expectCmplx(Cmplx *c, std::complex<double> want);
+
+// An extended regular expression that matches exactly text, for EXPECT_EXIT.
+std::string literalRegex(const std::string &text);

@@ -23,38 +23,6 @@ const double NAN_D = std::nan("");
 const double INF_D = HUGE_VAL;
 const double PI = 3.14159265358979323846;
 
-// A part must have the kind that want stands for and, when finite, lie within
-// 1e-12 relative of want (values below 1e-15 are compared absolutely).
-void expectPart(const Real *r, double want, const char *which)
-{
-    ASSERT_NE(r, nullptr) << which;
-    if (std::isnan(want)) {
-        EXPECT_EQ(r->type, REAL_NAN) << which;
-    } else if (std::isinf(want)) {
-        EXPECT_EQ(r->type, REAL_INFINITY) << which;
-    } else {
-        ASSERT_EQ(r->type, REAL_FINITE) << which << " want " << want;
-        EXPECT_NEAR(r->value, want, std::fmax(1e-12 * std::fabs(want), 1e-15)) << which;
-    }
-    if (r->type != REAL_FINITE) {
-        EXPECT_EQ(r->value, 0.0) << which;
-    }
-}
-
-// Checks c against (re, im) and frees it.
-void expectCmplx(Cmplx *c, double re, double im)
-{
-    ASSERT_NE(c, nullptr);
-    expectPart(c->re, re, "re");
-    expectPart(c->im, im, "im");
-    freeCmplx(c);
-}
-
-void expectCmplx(Cmplx *c, Std want)
-{
-    expectCmplx(c, want.real(), want.imag());
-}
-
 // Sets numCols for one scope and puts the old width back afterwards.
 struct LcdWidth {
     int saved;

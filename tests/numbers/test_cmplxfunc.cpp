@@ -19,41 +19,6 @@ const double NAN_D = std::nan("");
 const double INF_D = HUGE_VAL;
 const double PI = 3.14159265358979323846;
 
-using ::makeCmplx;
-
-Cmplx *makeCmplx(Std z)
-{
-    return makeCmplx(z.real(), z.imag());
-}
-
-// NaN and +-inf stand for the NaN and Infinity kinds; finite parts agree to
-// 1e-12 relative (values below 1e-15 absolutely).
-void expectPart(const Real *r, double want, const char *which)
-{
-    ASSERT_NE(r, nullptr) << which;
-    if (std::isnan(want)) {
-        EXPECT_EQ(r->type, REAL_NAN) << which;
-    } else if (std::isinf(want)) {
-        EXPECT_EQ(r->type, REAL_INFINITY) << which;
-    } else {
-        ASSERT_EQ(r->type, REAL_FINITE) << which << " want " << want;
-        EXPECT_NEAR(r->value, want, std::fmax(1e-12 * std::fabs(want), 1e-15)) << which;
-    }
-}
-
-void expectCmplx(Cmplx *c, double re, double im)
-{
-    ASSERT_NE(c, nullptr);
-    expectPart(c->re, re, "re");
-    expectPart(c->im, im, "im");
-    freeCmplx(c);
-}
-
-void expectCmplx(Cmplx *c, Std want)
-{
-    expectCmplx(c, want.real(), want.imag());
-}
-
 bool isFinitePart(const Real *r)
 {
     return r->type == REAL_FINITE;

@@ -589,17 +589,6 @@ TEST(MatrixInverse, ThroughInvNumber)
     freeNumber(n);
 }
 
-std::string literalRegex(const std::string &message)
-{
-    std::string out = "^";
-    for (char ch : message) {
-        if (std::string(".[]()*+?{}|^$\\").find(ch) != std::string::npos)
-            out += '\\';
-        out += ch;
-    }
-    return out + "$";
-}
-
 TEST(MatrixOpsDeathTest, NullOperands)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -258,20 +258,6 @@ TEST(NumberRecord, SetFromEachKindCopies)
         freeNumber(n);
 }
 
-// Backslashes every character a regular expression could read as special.
-std::string literalRegex(const std::string &text)
-{
-    std::string out = "^";
-    for (char ch : text) {
-        if (ch == '\n')
-            continue;
-        if (std::string(".[]()*+?{}|^$\\").find(ch) != std::string::npos)
-            out += '\\';
-        out += ch;
-    }
-    return out;
-}
-
 TEST(NumberRecordDeathTest, InternalErrorsEndWithStatusOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -452,17 +452,6 @@ TEST(NumberAngles, RealTrigFollowsTheModeComplexDoesNot)
 
 // Exact text of a regex: the death tests match the whole message, its
 // newline included.
-std::string literalRegex(const std::string &text)
-{
-    std::string out = "^";
-    for (char ch : text) {
-        if (std::string(".[]()*+?{}|^$\\").find(ch) != std::string::npos)
-            out += '\\';
-        out += ch;
-    }
-    return out + "$";
-}
-
 TEST(NumberOpsDeathTest, NullOperandsAndUnknownKinds)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
