@@ -23,14 +23,24 @@ void typeText(const std::string &text)
         feedKeys(&c, 1);
 }
 
+// The modes a session runs in; a row names them only where they differ from
+// the initial ones.
+struct Modes {
+    int base = DECIMAL;
+    int radix = RADIANS;
+    int polar = RECTANGULAR;
+};
+const Modes inHex = {HEXADECIMAL, RADIANS, RECTANGULAR};
+const Modes inDegrees = {DECIMAL, DEGREES, RECTANGULAR};
+const Modes inPolarDegrees = {DECIMAL, DEGREES, POLAR};
+const Modes inPolarRadians = {DECIMAL, RADIANS, POLAR};
+
 struct Session {
     const char *name;
-    int base;
-    int radix;
-    int polar;
     const char *input;
     std::vector<std::string> stack; // deepest first
-    const char *error;
+    const char *error = "";
+    Modes modes = {};
 };
 
 void runSessions(const Session *rows, size_t count)
@@ -39,71 +49,68 @@ void runSessions(const Session *rows, size_t count)
         const Session &row = rows[i];
         SCOPED_TRACE(row.name);
         resetCalculator();
-        setBaseMode(row.base);
-        setRadixMode(row.radix);
-        setPolarMode(row.polar);
+        setBaseMode(row.modes.base);
+        setRadixMode(row.modes.radix);
+        setPolarMode(row.modes.polar);
         typeText(row.input);
         EXPECT_EQ(stackTexts(), row.stack);
         EXPECT_STREQ(getErrorText(), row.error);
     }
 }
 
-constexpr int DEC = DECIMAL;
-constexpr int HEX = HEXADECIMAL;
-constexpr int RAD = RADIANS;
-constexpr int DEG = DEGREES;
-constexpr int RECT = RECTANGULAR;
-
 TEST(Commands, MainPaths)
 {
     static const Session rows[] = {
-        {"subtract takes level 2 minus level 1", DEC, RAD, RECT, "3.2 6.7-", {"-3.5"}, ""},
-        {"add", DEC, RAD, RECT, "1 2+", {"3"}, ""},
-        {"multiply", DEC, RAD, RECT, "3 4*", {"12"}, ""},
-        {"divide takes level 2 over level 1", DEC, RAD, RECT, "1 4/", {"0.25"}, ""},
-        {"pow takes level 2 to level 1", DEC, RAD, RECT, "2 10pow ", {"1024"}, ""},
-        {"nroot", DEC, RAD, RECT, "27 3nroot ", {"3"}, ""},
-        {"sqr", DEC, RAD, RECT, "5sqr ", {"25"}, ""},
-        {"sqr of a negative stays real", DEC, RAD, RECT, "3neg sqr ", {"9"}, ""},
-        {"sqrt", DEC, RAD, RECT, "2sqrt ", {"1.4142135623731"}, ""},
-        {"tenx", DEC, RAD, RECT, "2tenx ", {"100"}, ""},
-        {"neg", DEC, RAD, RECT, "3neg ", {"-3"}, ""},
-        {"inv", DEC, RAD, RECT, "4inv ", {"0.25"}, ""},
-        {"ln", DEC, RAD, RECT, "10ln ", {"2.30258509299405"}, ""},
-        {"log", DEC, RAD, RECT, "1000log ", {"3"}, ""},
-        {"exp (a space first: \"1e\" would start an exponent)", DEC, RAD, RECT, "1 exp ", {"2.71828182845905"}, ""},
-        {"sin in radians", DEC, RAD, RECT, "1sin ", {"0.841470984807897"}, ""},
-        {"sin in degrees", DEC, DEG, RECT, "90sin ", {"1"}, ""},
-        {"cos", DEC, RAD, RECT, "1cos ", {"0.54030230586814"}, ""},
-        {"tan", DEC, RAD, RECT, "1tan ", {"1.5574077246549"}, ""},
-        {"asin in radians", DEC, RAD, RECT, "1asin ", {"1.5707963267949"}, ""},
-        {"asin in degrees", DEC, DEG, RECT, "1asin ", {"90"}, ""},
-        {"acos", DEC, RAD, RECT, "0.5acos ", {"1.0471975511966"}, ""},
-        {"atan", DEC, RAD, RECT, "1atan ", {"0.785398163397448"}, ""},
-        {"pi", DEC, RAD, RECT, "pi ", {"3.14159265358979"}, ""},
-        {"pi enters a number being typed", DEC, RAD, RECT, "2pi ", {"2", "3.14159265358979"}, ""},
-        {"swap", DEC, RAD, RECT, "1 2 3swap ", {"1", "3", "2"}, ""},
-        {"enter duplicates level 1", DEC, RAD, RECT, "7  ", {"7", "7"}, ""},
-        {"dup typed", DEC, RAD, RECT, "7 dup ", {"7", "7"}, ""},
-        {"drop typed after a number", DEC, RAD, RECT, "1 9drop ", {"1"}, ""},
-        {"cplx rectangular", DEC, RAD, RECT, "1 2cplx ", {"(1, 2)"}, ""},
-        {"complex is cplx", DEC, RAD, RECT, "1 2complex ", {"(1, 2)"}, ""},
-        {"cplx polar degrees", DEC, DEG, POLAR, "2 90cplx ", {"(2, 90)"}, ""},
-        {"cplx polar radians", DEC, RAD, POLAR, "2 0cplx ", {"(2, 0)"}, ""},
-        {"matrix builds row-major from the bottom up", DEC, RAD, RECT, "9 1 2 3 4 5 6 3 2matrix ",
-         {"9", "[ 1 2 3  \n4 5 6 ]"}, ""},
-        {"mtrx is matrix", DEC, RAD, RECT, "1 2 1 2mtrx ", {"[ 1  \n2 ]"}, ""},
-        {"matrix takes a matrix apart", DEC, RAD, RECT, "1 2 3 4 5 6 3 2matrix matrix ",
-         {"1", "2", "3", "4", "5", "6", "3", "2"}, ""},
-        {"matrix taken apart builds again", DEC, RAD, RECT, "1 2 3 4 5 6 3 2matrix matrix matrix ",
-         {"[ 1 2 3  \n4 5 6 ]"}, ""},
-        {"matrix counts are truncated", DEC, RAD, RECT, "1 2 3 4 2.9 2.9matrix ", {"[ 1 2  \n3 4 ]"}, ""},
-        {"matrix of matrices and complex elements", DEC, RAD, RECT, "1 2cplx 5 1 1matrix 1 2matrix ",
-         {"[ (1, 2)  \n[1 x 1 Matrix] ]"}, ""},
-        {"matrix plus scalar", DEC, RAD, RECT, "1 2 1 2matrix 10+", {"[ 11  \n12 ]"}, ""},
-        {"inverse of a matrix", DEC, RAD, RECT, "2 0 0 4 2 2matrix inv ", {"[ 0.5 0  \n0 0.25 ]"}, ""},
-        {"operator enters the line first", DEC, RAD, RECT, "2 3sqrt+", {"3.73205080756888"}, ""},
-        {"hexadecimal operands", HEX, RAD, RECT, "ff 1+", {"0x100"}, ""},
+        {"subtract takes level 2 minus level 1", "3.2 6.7-", {"-3.5"}},
+        {"add", "1 2+", {"3"}},
+        {"multiply", "3 4*", {"12"}},
+        {"divide takes level 2 over level 1", "1 4/", {"0.25"}},
+        {"pow takes level 2 to level 1", "2 10pow ", {"1024"}},
+        {"nroot", "27 3nroot ", {"3"}},
+        {"sqr", "5sqr ", {"25"}},
+        {"sqr of a negative stays real", "3neg sqr ", {"9"}},
+        {"sqrt", "2sqrt ", {"1.4142135623731"}},
+        {"tenx", "2tenx ", {"100"}},
+        {"neg", "3neg ", {"-3"}},
+        {"inv", "4inv ", {"0.25"}},
+        {"ln", "10ln ", {"2.30258509299405"}},
+        {"log", "1000log ", {"3"}},
+        {"exp (a space first: \"1e\" would start an exponent)", "1 exp ", {"2.71828182845905"}},
+        {"sin in radians", "1sin ", {"0.841470984807897"}},
+        {"sin in degrees", "90sin ", {"1"}, "", inDegrees},
+        {"cos", "1cos ", {"0.54030230586814"}},
+        {"tan", "1tan ", {"1.5574077246549"}},
+        {"asin in radians", "1asin ", {"1.5707963267949"}},
+        {"asin in degrees", "1asin ", {"90"}, "", inDegrees},
+        {"acos", "0.5acos ", {"1.0471975511966"}},
+        {"atan", "1atan ", {"0.785398163397448"}},
+        {"pi", "pi ", {"3.14159265358979"}},
+        {"pi enters a number being typed", "2pi ", {"2", "3.14159265358979"}},
+        {"swap", "1 2 3swap ", {"1", "3", "2"}},
+        {"enter duplicates level 1", "7  ", {"7", "7"}},
+        {"dup typed", "7 dup ", {"7", "7"}},
+        {"drop typed after a number", "1 9drop ", {"1"}},
+        {"cplx rectangular", "1 2cplx ", {"(1, 2)"}},
+        {"complex is cplx", "1 2complex ", {"(1, 2)"}},
+        {"cplx polar degrees", "2 90cplx ", {"(2, 90)"}, "", inPolarDegrees},
+        {"cplx polar radians", "2 0cplx ", {"(2, 0)"}, "", inPolarRadians},
+        {"matrix builds row-major from the bottom up", "9 1 2 3 4 5 6 3 2matrix ",
+         {"9", "[ 1 2 3  \n4 5 6 ]"}},
+        {"mtrx is matrix", "1 2 1 2mtrx ", {"[ 1  \n2 ]"}},
+        {"matrix takes a matrix apart", "1 2 3 4 5 6 3 2matrix matrix ",
+         {"1", "2", "3", "4", "5", "6", "3", "2"}},
+        {"matrix taken apart builds again", "1 2 3 4 5 6 3 2matrix matrix matrix ",
+         {"[ 1 2 3  \n4 5 6 ]"}},
+        {"matrix counts are truncated", "1 2 3 4 2.9 2.9matrix ", {"[ 1 2  \n3 4 ]"}},
+        {"matrix of matrices and complex elements", "1 2cplx 5 1 1matrix 1 2matrix ",
+         {"[ (1, 2)  \n[1 x 1 Matrix] ]"}},
+        {"matrix plus scalar", "1 2 1 2matrix 10+", {"[ 11  \n12 ]"}},
+        {"inverse of a matrix", "2 0 0 4 2 2matrix inv ", {"[ 0.5 0  \n0 0.25 ]"}},
+        // Without the row swap the tiny pivot 1e-20 wipes out the 1 below it.
+        {"inverse pivots on the larger element", "1e-20 1 1 1 2 2matrix inv ",
+         {"[ -1 1  \n1 -1e-20 ]"}},
+        {"operator enters the line first", "2 3sqrt+", {"3.73205080756888"}},
+        {"hexadecimal operands", "ff 1+", {"0x100"}, "", inHex},
     };
     runSessions(rows, sizeof rows / sizeof rows[0]);
 }
