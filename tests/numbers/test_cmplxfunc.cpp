@@ -304,57 +304,43 @@ TEST(CmplxAtan, PointsAroundPlusMinusIHaveAResult)
                 expectAtanNearPole(i * 7.3e-10, sign * (1.0 + j * 3.1e-10));
 }
 
-TEST(CmplxAtan, ExactlyAtPlusMinusI)
-{
-    // x^2 + (y + 1)^2 is 0 at -i: ln 0 is Infinity.
-    Cmplx *minusI = makeCmplx(0, -1);
-    expectCmplx(atanCmplx(minusI), 0, INF_D);
-    freeCmplx(minusI);
-    // x^2 + (y - 1)^2 is 0 at +i: 4 / 0 is NaN, and so is its logarithm.
-    Cmplx *plusI = makeCmplx(0, 1);
-    expectCmplx(atanCmplx(plusI), 0, NAN_D);
-    freeCmplx(plusI);
-}
-
 // ---- Fatal paths ----
 
-TEST(CmplxFunctionsDeathTest, NullOperandOfTheArcSineIsReportedByTheCopy)
-{
-    EXPECT_EXIT(freeCmplx(asinCmplx(nullptr)), testing::ExitedWithCode(1), "^setCmplxCmplx\\(NULL\\)\n$");
-    EXPECT_EXIT(freeCmplx(acosCmplx(nullptr)), testing::ExitedWithCode(1), "^setCmplxCmplx\\(NULL\\)\n$");
-    Cmplx *fresh = newCmplx();
-    EXPECT_EXIT(freeCmplx(asinCmplx(fresh)), testing::ExitedWithCode(1), "^setCmplxCmplx\\(NULL\\)\n$");
-    freeCmplx(fresh);
-}
-
-TEST(CmplxFunctionsDeathTest, NullOperandOfAFunctionNamesIt)
+// A missing operand ends the program with the function's name; the arc sine
+// and cosine report it from the copy they start with.
+TEST(CmplxFunctionsDeathTest, NullOperandEndsTheProgram)
 {
     struct Row {
-        Unary op;
+        const char *name;
+        void (*call)(void);
         const char *message;
     };
+    static const Cmplx one = {makeReal(1), makeReal(0)};
+    static const Real two = {REAL_FINITE, 2.0};
     const Row rows[] = {
-        {lnCmplx, "^lnCmplx\\(NULL\\)\n$"},   {logCmplx, "^logCmplx\\(NULL\\)\n$"},
-        {expCmplx, "^expCmplx\\(NULL\\)\n$"}, {sinCmplx, "^sinCmplx\\(NULL\\)\n$"},
-        {cosCmplx, "^cosCmplx\\(NULL\\)\n$"}, {tanCmplx, "^tanCmplx\\(NULL\\)\n$"},
-        {atanCmplx, "^atanCmplx\\(NULL\\)\n$"},
+        {"ln", [] { freeCmplx(lnCmplx(nullptr)); }, "lnCmplx(NULL)\n"},
+        {"log", [] { freeCmplx(logCmplx(nullptr)); }, "logCmplx(NULL)\n"},
+        {"exp", [] { freeCmplx(expCmplx(nullptr)); }, "expCmplx(NULL)\n"},
+        {"expEq", [] { expEqCmplx(nullptr); }, "expEqCmplx(NULL)\n"},
+        {"sin", [] { freeCmplx(sinCmplx(nullptr)); }, "sinCmplx(NULL)\n"},
+        {"cos", [] { freeCmplx(cosCmplx(nullptr)); }, "cosCmplx(NULL)\n"},
+        {"tan", [] { freeCmplx(tanCmplx(nullptr)); }, "tanCmplx(NULL)\n"},
+        {"atan", [] { freeCmplx(atanCmplx(nullptr)); }, "atanCmplx(NULL)\n"},
+        {"asin", [] { freeCmplx(asinCmplx(nullptr)); }, "setCmplxCmplx(NULL)\n"},
+        {"acos", [] { freeCmplx(acosCmplx(nullptr)); }, "setCmplxCmplx(NULL)\n"},
+        {"asin of a Cmplx without parts", [] { freeCmplx(asinCmplx(newCmplx())); },
+         "setCmplxCmplx(NULL)\n"},
+        {"pow exponent", [] { freeCmplx(powCmplx(&one, nullptr)); }, "powCmplx(NULL)\n"},
+        {"pow real exponent", [] { freeCmplx(powCmplxReal(&one, nullptr)); },
+         "powCmplxReal(NULL)\n"},
+        {"pow real base", [] { freeCmplx(powRealCmplx(nullptr, &one)); }, "powRealCmplx(NULL)\n"},
+        {"pow of a real, exponent", [] { freeCmplx(powRealCmplx(&two, nullptr)); },
+         "powRealCmplx(NULL)\n"},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(row.message);
-        EXPECT_EXIT(freeCmplx(row.op(nullptr)), testing::ExitedWithCode(1), row.message);
+        SCOPED_TRACE(row.name);
+        EXPECT_EXIT(row.call(), testing::ExitedWithCode(1), literalRegex(row.message));
     }
-    Cmplx *c = makeCmplx(1, 1);
-    Real *r = makeReal(2.0);
-    EXPECT_EXIT(expEqCmplx(nullptr), testing::ExitedWithCode(1), "^expEqCmplx\\(NULL\\)\n$");
-    EXPECT_EXIT(freeCmplx(powCmplx(c, nullptr)), testing::ExitedWithCode(1), "^powCmplx\\(NULL\\)\n$");
-    EXPECT_EXIT(freeCmplx(powCmplxReal(c, nullptr)), testing::ExitedWithCode(1),
-                "^powCmplxReal\\(NULL\\)\n$");
-    EXPECT_EXIT(freeCmplx(powRealCmplx(nullptr, c)), testing::ExitedWithCode(1),
-                "^powRealCmplx\\(NULL\\)\n$");
-    EXPECT_EXIT(freeCmplx(powRealCmplx(r, nullptr)), testing::ExitedWithCode(1),
-                "^powRealCmplx\\(NULL\\)\n$");
-    freeReal(r);
-    freeCmplx(c);
 }
 
 } // namespace

@@ -455,39 +455,43 @@ TEST(RealDeathTest, NegativeLogarithmEndsTheProgram)
     }
 }
 
-TEST(RealDeathTest, UnknownKindEndsTheProgram)
+// An operand of no valid kind, or none at all, ends the program with the
+// operation's name; the operations without a message of their own use the
+// same form.
+TEST(RealDeathTest, BadOperandEndsTheProgram)
 {
-    Real bad = {3, 1.0};
-    Real good = {REAL_FINITE, 1.0};
-    EXPECT_EXIT(lnReal(&bad), testing::ExitedWithCode(1), "^lnReal unknown real type\n$");
-    EXPECT_EXIT(lnEqReal(&bad), testing::ExitedWithCode(1), "^lnReal unknown real type\n$");
-    EXPECT_EXIT(logReal(&bad), testing::ExitedWithCode(1), "^logReal unknown real type\n$");
-    EXPECT_EXIT(logEqReal(&bad), testing::ExitedWithCode(1), "^logEqReal unknown real type\n$");
-    EXPECT_EXIT(divReal(&bad, &good), testing::ExitedWithCode(1), "^divReal unknown real type\n$");
-    EXPECT_EXIT(divReal(&good, &bad), testing::ExitedWithCode(1), "^divReal unknown real type\n$");
-    EXPECT_EXIT(divEqReal(&good, &bad), testing::ExitedWithCode(1),
-                "^divReal unknown real type\n$");
-    EXPECT_EXIT(setDoubleReal(&bad), testing::ExitedWithCode(1),
-                "^Error: setDoubleReal: invalid type\n$");
-    // The other operations have no message of their own and use the same form.
-    EXPECT_EXIT(addReal(&good, &bad), testing::ExitedWithCode(1), "^addReal unknown real type\n$");
-    EXPECT_EXIT(negEqReal(&bad), testing::ExitedWithCode(1), "^negEqReal unknown real type\n$");
-    EXPECT_EXIT(invReal(&bad), testing::ExitedWithCode(1), "^invReal unknown real type\n$");
-}
-
-TEST(RealDeathTest, NullOperandEndsTheProgram)
-{
-    Real good = {REAL_FINITE, 1.0};
-    EXPECT_EXIT(addReal(&good, nullptr), testing::ExitedWithCode(1), "^addReal\\(NULL\\)\n$");
-    EXPECT_EXIT(powEqReal(nullptr, &good), testing::ExitedWithCode(1),
-                "^powEqReal\\(NULL\\)\n$");
-    EXPECT_EXIT(divReal(nullptr, &good), testing::ExitedWithCode(1), "^divReal\\(NULL\\)\n$");
-    EXPECT_EXIT(lnReal(nullptr), testing::ExitedWithCode(1), "^lnReal\\(NULL\\)\n$");
-    EXPECT_EXIT(sinReal(nullptr), testing::ExitedWithCode(1), "^sinReal\\(NULL\\)\n$");
-    EXPECT_EXIT(compareReal(&good, nullptr), testing::ExitedWithCode(1),
-                "^compareReal\\(NULL\\)\n$");
-    EXPECT_EXIT(setRealDouble(nullptr, 1.0), testing::ExitedWithCode(1),
-                "^setRealDouble\\(NULL\\)\n$");
+    struct Row {
+        const char *name;
+        void (*call)(void);
+        const char *message;
+    };
+    static Real bad = {3, 1.0};
+    static Real good = {REAL_FINITE, 1.0};
+    const Row rows[] = {
+        {"ln, unknown kind", [] { lnReal(&bad); }, "lnReal unknown real type\n"},
+        {"lnEq, unknown kind", [] { lnEqReal(&bad); }, "lnReal unknown real type\n"},
+        {"log, unknown kind", [] { logReal(&bad); }, "logReal unknown real type\n"},
+        {"logEq, unknown kind", [] { logEqReal(&bad); }, "logEqReal unknown real type\n"},
+        {"div, unknown dividend", [] { divReal(&bad, &good); }, "divReal unknown real type\n"},
+        {"div, unknown divisor", [] { divReal(&good, &bad); }, "divReal unknown real type\n"},
+        {"divEq, unknown divisor", [] { divEqReal(&good, &bad); }, "divReal unknown real type\n"},
+        {"setDoubleReal, unknown kind", [] { setDoubleReal(&bad); },
+         "Error: setDoubleReal: invalid type\n"},
+        {"add, unknown kind", [] { addReal(&good, &bad); }, "addReal unknown real type\n"},
+        {"negEq, unknown kind", [] { negEqReal(&bad); }, "negEqReal unknown real type\n"},
+        {"inv, unknown kind", [] { invReal(&bad); }, "invReal unknown real type\n"},
+        {"add, null", [] { addReal(&good, nullptr); }, "addReal(NULL)\n"},
+        {"powEq, null", [] { powEqReal(nullptr, &good); }, "powEqReal(NULL)\n"},
+        {"div, null", [] { divReal(nullptr, &good); }, "divReal(NULL)\n"},
+        {"ln, null", [] { lnReal(nullptr); }, "lnReal(NULL)\n"},
+        {"sin, null", [] { sinReal(nullptr); }, "sinReal(NULL)\n"},
+        {"compare, null", [] { compareReal(&good, nullptr); }, "compareReal(NULL)\n"},
+        {"setRealDouble, null", [] { setRealDouble(nullptr, 1.0); }, "setRealDouble(NULL)\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EXIT(row.call(), testing::ExitedWithCode(1), literalRegex(row.message));
+    }
 }
 
 } // namespace
