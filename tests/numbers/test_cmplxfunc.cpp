@@ -317,6 +317,7 @@ TEST(CmplxFunctionsDeathTest, NullOperandEndsTheProgram)
     };
     static const Cmplx one = {makeReal(1), makeReal(0)};
     static const Real two = {REAL_FINITE, 2.0};
+    static const Cmplx fresh = {nullptr, nullptr}; // as newCmplx makes it
     const Row rows[] = {
         {"ln", [] { freeCmplx(lnCmplx(nullptr)); }, "lnCmplx(NULL)\n"},
         {"log", [] { freeCmplx(logCmplx(nullptr)); }, "logCmplx(NULL)\n"},
@@ -328,7 +329,7 @@ TEST(CmplxFunctionsDeathTest, NullOperandEndsTheProgram)
         {"atan", [] { freeCmplx(atanCmplx(nullptr)); }, "atanCmplx(NULL)\n"},
         {"asin", [] { freeCmplx(asinCmplx(nullptr)); }, "setCmplxCmplx(NULL)\n"},
         {"acos", [] { freeCmplx(acosCmplx(nullptr)); }, "setCmplxCmplx(NULL)\n"},
-        {"asin of a Cmplx without parts", [] { freeCmplx(asinCmplx(newCmplx())); },
+        {"asin of a Cmplx without parts", [] { freeCmplx(asinCmplx(&fresh)); },
          "setCmplxCmplx(NULL)\n"},
         {"pow exponent", [] { freeCmplx(powCmplx(&one, nullptr)); }, "powCmplx(NULL)\n"},
         {"pow real exponent", [] { freeCmplx(powCmplxReal(&one, nullptr)); },

@@ -261,30 +261,26 @@ TEST(NumberRecord, SetFromEachKindCopies)
 TEST(NumberRecordDeathTest, InternalErrorsEndWithStatusOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // A Number of a kind that does not exist.
+    // A Number of a kind that does not exist, and records to copy into. None is
+    // on the heap: the program ends inside the call, and a record made for it
+    // would be reported as a leak by the sanitizer build.
     static Number unknown = {3, nullptr};
+    static Number target = {REAL, nullptr};
+    static Matrix empty = {0, 0, nullptr};
     struct Row {
         const char *name;
         std::function<void()> call;
         const char *message;
     };
     const Row rows[] = {
-        {"setMatrixMatrix null source", [] { setMatrixMatrix(newMatrix(), nullptr); },
+        {"setMatrixMatrix null source", [] { setMatrixMatrix(&empty, nullptr); },
          "setMatrixMatrix(NULL)\n"},
-        {"setMatrixMatrix null target", [] {
-             Matrix *m = newMatrix();
-             setMatrixMatrix(nullptr, m);
-         },
+        {"setMatrixMatrix null target", [] { setMatrixMatrix(nullptr, &empty); },
          "setMatrixMatrix(NULL)\n"},
         {"printNumber null", [] { free(printNumber(nullptr)); }, "printNumber(NULL)\n"},
         {"printShortNumber null", [] { free(printShortNumber(nullptr)); }, "printNumber(NULL)\n"},
-        {"freeNumber unknown kind", [] {
-             Number *n = newNumber();
-             n->kind = 3;
-             freeNumber(n);
-         },
-         "Error: Unknown number type\n"},
-        {"setNumberNumber unknown kind", [] { setNumberNumber(newNumber(), &unknown); },
+        {"freeNumber unknown kind", [] { freeNumber(&unknown); }, "Error: Unknown number type\n"},
+        {"setNumberNumber unknown kind", [] { setNumberNumber(&target, &unknown); },
          "Error: Unknown number type\n"},
         {"printNumber unknown kind", [] { free(printNumber(&unknown)); },
          "Error: printNumber(): Unknown number type\n"},
