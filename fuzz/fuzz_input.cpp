@@ -2,14 +2,20 @@
 // The first byte picks the modes, the display length and whether the grid is
 // sized while typing; the rest goes through the keyboard's character path. Then
 // the display is laid out at sizes down to no rows or no columns. No input may
-// end the program, leak or trip a sanitizer.
+// end the program, leak or trip a sanitizer. The replay test
+// (tests/fuzz/test_fuzz_replay.cpp) runs the same entry function over the seeds
+// and the kept findings in every build, with or without the sanitizers.
+#include <malloc.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-#include <sanitizer/allocator_interface.h>
-
 #include "engine/frontend.h"
+
+// The sanitizers' count of the heap in use, where a sanitizer runtime is
+// linked; weak, so that the replay test of a plain build links without one.
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void) __attribute__((weak));
 
 namespace {
 
@@ -46,6 +52,15 @@ constexpr size_t HEAP_BUDGET = 32u << 20;
 // input ends in seconds, even under the sanitizers.
 constexpr size_t KEY_WORK_LIMIT = 1u << 20;
 constexpr size_t INPUT_WORK_LIMIT = 1u << 22;
+
+// The heap in use: the sanitizers' count, or the C library's without them.
+size_t heapInUse(void)
+{
+    if (__sanitizer_get_current_allocated_bytes)
+        return __sanitizer_get_current_allocated_bytes();
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd; // small blocks and mapped ones
+}
 
 // The reals and complex numbers inside n, counted up to limit.
 size_t countScalars(const Number *n, size_t limit)
@@ -105,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     else
         resizeLCDGrid(0, 0);
 
-    const size_t heapAtStart = __sanitizer_get_current_allocated_bytes();
+    const size_t heapAtStart = heapInUse();
     size_t inputWork = 0;
     for (size_t k = 1; k < size && !quitRequested; k++) {
         size_t keyWork = nextKeyWork();
@@ -114,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         char c = static_cast<char>(data[k]);
         feedKeys(&c, 1);
-        if (__sanitizer_get_current_allocated_bytes() > heapAtStart + HEAP_BUDGET)
+        if (heapInUse() > heapAtStart + HEAP_BUDGET)
             break;
     }
 
