@@ -11,13 +11,13 @@
 
 // A Cmplx handed to an operation must be whole; a missing record is an
 // internal inconsistency, reported by the operation's name.
-static void requireCmplx(const Cmplx *c, const char *message)
+void checkCmplx(const Cmplx *c, const char *message)
 {
     if (!c || !c->re || !c->im)
         fatalError(stderr, message);
 }
 
-static void requireReal(const Real *r, const char *message)
+static void checkReal(const Real *r, const char *message)
 {
     if (!r)
         fatalError(stderr, message);
@@ -28,8 +28,7 @@ static Real *copyReal(const Real *r)
     return setRealReal(newReal(), r);
 }
 
-// Takes ownership of re and im.
-static Cmplx *makeCmplx(Real *re, Real *im)
+Cmplx *wrapCmplx(Real *re, Real *im)
 {
     Cmplx *c = newCmplx();
     c->re = re;
@@ -126,7 +125,7 @@ static char *joinCmplxText(const Cmplx *c, size_t *firstLength)
 
 char *printCmplx(const Cmplx *c)
 {
-    requireCmplx(c, "printCmplx(NULL)\n");
+    checkCmplx(c, "printCmplx(NULL)\n");
     size_t firstLength;
     char *text = joinCmplxText(c, &firstLength);
     // A value wider than the LCD row less a margin of four goes on two lines.
@@ -138,7 +137,7 @@ char *printCmplx(const Cmplx *c)
 
 char *printShortCmplx(const Cmplx *c)
 {
-    requireCmplx(c, "printShortCmplx(NULL)\n");
+    checkCmplx(c, "printShortCmplx(NULL)\n");
     size_t firstLength;
     return joinCmplxText(c, &firstLength);
 }
@@ -146,7 +145,7 @@ char *printShortCmplx(const Cmplx *c)
 // Scales by the larger part so that squaring cannot overflow.
 Real *absCmplx(const Cmplx *c)
 {
-    requireCmplx(c, "absCmplx(NULL)\n");
+    checkCmplx(c, "absCmplx(NULL)\n");
     Real *a = absReal(c->re);
     Real *b = absReal(c->im);
     Real *larger = b;
@@ -177,7 +176,7 @@ Real *absCmplx(const Cmplx *c)
 
 Real *argCmplx(const Cmplx *c)
 {
-    requireCmplx(c, "argCmplx(NULL)\n");
+    checkCmplx(c, "argCmplx(NULL)\n");
     Real *t = divReal(c->im, c->re);
     atanEqReal(t);
     int imNegative = compareReal(c->im, zeroReal) == -1;
@@ -196,24 +195,24 @@ Real *argCmplx(const Cmplx *c)
 
 Cmplx *toPolarCmplx(const Cmplx *c)
 {
-    requireCmplx(c, "toPolarCmplx(NULL)\n");
-    return makeCmplx(absCmplx(c), argCmplx(c));
+    checkCmplx(c, "toPolarCmplx(NULL)\n");
+    return wrapCmplx(absCmplx(c), argCmplx(c));
 }
 
 Cmplx *fromPolarCmplx(const Cmplx *p)
 {
-    requireCmplx(p, "fromPolarCmplx(NULL)\n");
+    checkCmplx(p, "fromPolarCmplx(NULL)\n");
     Real *re = cosReal(p->im);
     mulEqReal(re, p->re);
     Real *im = sinReal(p->im);
     mulEqReal(im, p->re);
-    return makeCmplx(re, im);
+    return wrapCmplx(re, im);
 }
 
 Cmplx *negCmplx(const Cmplx *z)
 {
-    requireCmplx(z, "negCmplx(NULL)\n");
-    return makeCmplx(negReal(z->re), negReal(z->im));
+    checkCmplx(z, "negCmplx(NULL)\n");
+    return wrapCmplx(negReal(z->re), negReal(z->im));
 }
 
 // The squared modulus re * re + im * im, unscaled as division wants it.
@@ -228,33 +227,33 @@ static Real *normCmplx(const Cmplx *z)
 
 Cmplx *invCmplx(const Cmplx *z)
 {
-    requireCmplx(z, "invCmplx(NULL)\n");
+    checkCmplx(z, "invCmplx(NULL)\n");
     Real *d = normCmplx(z);
     Real *re = divReal(z->re, d);
     Real *im = divReal(z->im, d);
     negEqReal(im);
     freeReal(d);
-    return makeCmplx(re, im);
+    return wrapCmplx(re, im);
 }
 
 Cmplx *addCmplx(const Cmplx *a, const Cmplx *b)
 {
-    requireCmplx(a, "addCmplx(NULL)\n");
-    requireCmplx(b, "addCmplx(NULL)\n");
-    return makeCmplx(addReal(a->re, b->re), addReal(a->im, b->im));
+    checkCmplx(a, "addCmplx(NULL)\n");
+    checkCmplx(b, "addCmplx(NULL)\n");
+    return wrapCmplx(addReal(a->re, b->re), addReal(a->im, b->im));
 }
 
 Cmplx *subCmplx(const Cmplx *a, const Cmplx *b)
 {
-    requireCmplx(a, "subCmplx(NULL)\n");
-    requireCmplx(b, "subCmplx(NULL)\n");
-    return makeCmplx(subReal(a->re, b->re), subReal(a->im, b->im));
+    checkCmplx(a, "subCmplx(NULL)\n");
+    checkCmplx(b, "subCmplx(NULL)\n");
+    return wrapCmplx(subReal(a->re, b->re), subReal(a->im, b->im));
 }
 
 Cmplx *mulCmplx(const Cmplx *a, const Cmplx *b)
 {
-    requireCmplx(a, "mulCmplx(NULL)\n");
-    requireCmplx(b, "mulCmplx(NULL)\n");
+    checkCmplx(a, "mulCmplx(NULL)\n");
+    checkCmplx(b, "mulCmplx(NULL)\n");
     Real *re = mulReal(a->re, b->re);
     Real *imim = mulReal(a->im, b->im);
     Real *im = mulReal(a->re, b->im);
@@ -263,13 +262,13 @@ Cmplx *mulCmplx(const Cmplx *a, const Cmplx *b)
     addEqReal(im, imre);
     freeReal(imim);
     freeReal(imre);
-    return makeCmplx(re, im);
+    return wrapCmplx(re, im);
 }
 
 Cmplx *divCmplx(const Cmplx *a, const Cmplx *b)
 {
-    requireCmplx(a, "divCmplx(NULL)\n");
-    requireCmplx(b, "divCmplx(NULL)\n");
+    checkCmplx(a, "divCmplx(NULL)\n");
+    checkCmplx(b, "divCmplx(NULL)\n");
     Real *d = normCmplx(b);
     Real *re = mulReal(a->re, b->re);
     Real *term = mulReal(a->im, b->im);
@@ -282,48 +281,48 @@ Cmplx *divCmplx(const Cmplx *a, const Cmplx *b)
     divEqReal(re, d);
     divEqReal(im, d);
     freeReal(d);
-    return makeCmplx(re, im);
+    return wrapCmplx(re, im);
 }
 
 Cmplx *addCmplxReal(const Cmplx *z, const Real *x)
 {
-    requireCmplx(z, "addCmplxReal(NULL)\n");
-    requireReal(x, "addCmplxReal(NULL)\n");
-    return makeCmplx(addReal(z->re, x), copyReal(z->im));
+    checkCmplx(z, "addCmplxReal(NULL)\n");
+    checkReal(x, "addCmplxReal(NULL)\n");
+    return wrapCmplx(addReal(z->re, x), copyReal(z->im));
 }
 
 Cmplx *subCmplxReal(const Cmplx *z, const Real *x)
 {
-    requireCmplx(z, "subCmplxReal(NULL)\n");
-    requireReal(x, "subCmplxReal(NULL)\n");
-    return makeCmplx(subReal(z->re, x), copyReal(z->im));
+    checkCmplx(z, "subCmplxReal(NULL)\n");
+    checkReal(x, "subCmplxReal(NULL)\n");
+    return wrapCmplx(subReal(z->re, x), copyReal(z->im));
 }
 
 Cmplx *subRealCmplx(const Real *x, const Cmplx *z)
 {
-    requireReal(x, "subRealCmplx(NULL)\n");
-    requireCmplx(z, "subRealCmplx(NULL)\n");
-    return makeCmplx(subReal(x, z->re), negReal(z->im));
+    checkReal(x, "subRealCmplx(NULL)\n");
+    checkCmplx(z, "subRealCmplx(NULL)\n");
+    return wrapCmplx(subReal(x, z->re), negReal(z->im));
 }
 
 Cmplx *mulCmplxReal(const Cmplx *z, const Real *x)
 {
-    requireCmplx(z, "mulCmplxReal(NULL)\n");
-    requireReal(x, "mulCmplxReal(NULL)\n");
-    return makeCmplx(mulReal(z->re, x), mulReal(z->im, x));
+    checkCmplx(z, "mulCmplxReal(NULL)\n");
+    checkReal(x, "mulCmplxReal(NULL)\n");
+    return wrapCmplx(mulReal(z->re, x), mulReal(z->im, x));
 }
 
 Cmplx *divCmplxReal(const Cmplx *z, const Real *x)
 {
-    requireCmplx(z, "divCmplxReal(NULL)\n");
-    requireReal(x, "divCmplxReal(NULL)\n");
-    return makeCmplx(divReal(z->re, x), divReal(z->im, x));
+    checkCmplx(z, "divCmplxReal(NULL)\n");
+    checkReal(x, "divCmplxReal(NULL)\n");
+    return wrapCmplx(divReal(z->re, x), divReal(z->im, x));
 }
 
 Cmplx *divRealCmplx(const Real *x, const Cmplx *z)
 {
-    requireReal(x, "divRealCmplx(NULL)\n");
-    requireCmplx(z, "divRealCmplx(NULL)\n");
+    checkReal(x, "divRealCmplx(NULL)\n");
+    checkCmplx(z, "divRealCmplx(NULL)\n");
     Real *d = normCmplx(z);
     Real *re = divReal(z->re, d);
     Real *im = divReal(z->im, d);
@@ -332,5 +331,5 @@ Cmplx *divRealCmplx(const Real *x, const Cmplx *z)
     mulEqReal(im, minusX);
     freeReal(minusX);
     freeReal(d);
-    return makeCmplx(re, im);
+    return wrapCmplx(re, im);
 }

@@ -11,6 +11,10 @@ struct Cmplx {
 
 Cmplx *newCmplx(void);                                        // both parts absent
 void freeCmplx(Cmplx *c);                                     // null is ignored
+Cmplx *wrapCmplx(Real *re, Real *im);                         // a new Cmplx that takes both parts
+// Ends the program with message (an operation's "name(NULL)\n") when c or
+// one of its parts is missing: an internal inconsistency, never a user's error.
+void checkCmplx(const Cmplx *c, const char *message);
 Cmplx *setCmplxReal(Cmplx *c, const Real *re, const Real *im);
 Cmplx *setCmplxCmplx(Cmplx *c, const Cmplx *src);
 Cmplx *setCmplxModeReal(Cmplx *c, const Real *a, const Real *b); // coordinates of the current mode

@@ -12,7 +12,7 @@
 
 // The result Number takes the value record itself: it is new already, so it
 // needs no further copy. A null value (a failed matrix routine) gives null.
-static Number *wrapReal(Real *r)
+static Number *wrapNumberReal(Real *r)
 {
     Number *n = newNumber();
     n->kind = REAL;
@@ -20,7 +20,7 @@ static Number *wrapReal(Real *r)
     return n;
 }
 
-static Number *wrapCmplx(Cmplx *c)
+static Number *wrapNumberCmplx(Cmplx *c)
 {
     Number *n = newNumber();
     n->kind = COMPLEX;
@@ -67,7 +67,7 @@ static Number *promotedResult(Cmplx *(*f)(const Cmplx *), const Real *a)
     Cmplx *z = promoteReal(a);
     Cmplx *result = f(z);
     freeCmplx(z);
-    return wrapCmplx(result);
+    return wrapNumberCmplx(result);
 }
 
 Number *negNumber(const Number *a)
@@ -76,9 +76,9 @@ Number *negNumber(const Number *a)
         fatalError(stderr, "negNumber(NULL)\n");
     switch (a->kind) {
     case REAL:
-        return wrapReal(negReal(getNumberReal(a)));
+        return wrapNumberReal(negReal(getNumberReal(a)));
     case COMPLEX:
-        return wrapCmplx(negCmplx(getNumberCmplx(a)));
+        return wrapNumberCmplx(negCmplx(getNumberCmplx(a)));
     case MATRIX:
         return wrapMatrix(negMatrix(getNumberMatrix(a)));
     default:
@@ -92,9 +92,9 @@ Number *invNumber(const Number *a)
         fatalError(stderr, "invNumber(NULL)\n");
     switch (a->kind) {
     case REAL:
-        return wrapReal(invReal(getNumberReal(a)));
+        return wrapNumberReal(invReal(getNumberReal(a)));
     case COMPLEX:
-        return wrapCmplx(invCmplx(getNumberCmplx(a)));
+        return wrapNumberCmplx(invCmplx(getNumberCmplx(a)));
     case MATRIX:
         return wrapMatrix(invMatrix(getNumberMatrix(a)));
     default:
@@ -122,9 +122,9 @@ static Number *logarithmNumber(const Number *a, const char *name, Real *(*realF)
     case REAL:
         if (isNegativeReal(getNumberReal(a)))
             return promotedResult(cmplxF, getNumberReal(a));
-        return wrapReal(realF(getNumberReal(a)));
+        return wrapNumberReal(realF(getNumberReal(a)));
     case COMPLEX:
-        return wrapCmplx(cmplxF(getNumberCmplx(a)));
+        return wrapNumberCmplx(cmplxF(getNumberCmplx(a)));
     case MATRIX:
         return refuseType(name);
     default:
@@ -152,9 +152,9 @@ Number *expNumber(const Number *a)
         fatalError(stderr, "expNumber(NULL)\n");
     switch (a->kind) {
     case REAL:
-        return wrapReal(expReal(getNumberReal(a)));
+        return wrapNumberReal(expReal(getNumberReal(a)));
     case COMPLEX:
-        return wrapCmplx(expCmplx(getNumberCmplx(a)));
+        return wrapNumberCmplx(expCmplx(getNumberCmplx(a)));
     case MATRIX:
         return refuseType("exp");
     default:
@@ -171,10 +171,10 @@ static Number *trigNumber(const Number *a, const char *name, Real *(*realF)(cons
         Real *radians = toRadiansReal(getNumberReal(a));
         Real *result = realF(radians);
         freeReal(radians);
-        return wrapReal(result);
+        return wrapNumberReal(result);
     }
     case COMPLEX:
-        return wrapCmplx(cmplxF(getNumberCmplx(a)));
+        return wrapNumberCmplx(cmplxF(getNumberCmplx(a)));
     case MATRIX:
         return refuseType(name);
     default:
@@ -215,10 +215,10 @@ static Number *arcNumber(const Number *a, const char *name, int promote,
         Real *radians = realF(getNumberReal(a));
         Real *result = fromRadiansReal(radians);
         freeReal(radians);
-        return wrapReal(result);
+        return wrapNumberReal(result);
     }
     case COMPLEX:
-        return wrapCmplx(cmplxF(getNumberCmplx(a)));
+        return wrapNumberCmplx(cmplxF(getNumberCmplx(a)));
     case MATRIX:
         return refuseType(name);
     default:
@@ -267,21 +267,21 @@ Number *powNumber(const Number *a, const Number *b)
                 Cmplx *z = promoteReal(x);
                 Cmplx *result = powCmplxReal(z, getNumberReal(b));
                 freeCmplx(z);
-                return wrapCmplx(result);
+                return wrapNumberCmplx(result);
             }
-            return wrapReal(powReal(x, getNumberReal(b)));
+            return wrapNumberReal(powReal(x, getNumberReal(b)));
         }
         if (isNegativeReal(x)) {
             Cmplx *z = promoteReal(x);
             Cmplx *result = powCmplx(z, getNumberCmplx(b));
             freeCmplx(z);
-            return wrapCmplx(result);
+            return wrapNumberCmplx(result);
         }
-        return wrapCmplx(powRealCmplx(x, getNumberCmplx(b)));
+        return wrapNumberCmplx(powRealCmplx(x, getNumberCmplx(b)));
     }
     if (b->kind == REAL)
-        return wrapCmplx(powCmplxReal(getNumberCmplx(a), getNumberReal(b)));
-    return wrapCmplx(powCmplx(getNumberCmplx(a), getNumberCmplx(b)));
+        return wrapNumberCmplx(powCmplxReal(getNumberCmplx(a), getNumberReal(b)));
+    return wrapNumberCmplx(powCmplx(getNumberCmplx(a), getNumberCmplx(b)));
 }
 
 Number *mulNumber(const Number *a, const Number *b)
@@ -292,15 +292,15 @@ Number *mulNumber(const Number *a, const Number *b)
     checkKind(b);
     switch (a->kind * 8 + b->kind) {
     case REAL * 8 + REAL:
-        return wrapReal(mulReal(getNumberReal(a), getNumberReal(b)));
+        return wrapNumberReal(mulReal(getNumberReal(a), getNumberReal(b)));
     case REAL * 8 + COMPLEX:
-        return wrapCmplx(mulCmplxReal(getNumberCmplx(b), getNumberReal(a)));
+        return wrapNumberCmplx(mulCmplxReal(getNumberCmplx(b), getNumberReal(a)));
     case REAL * 8 + MATRIX:
         return wrapMatrix(mulMatrixReal(getNumberMatrix(b), getNumberReal(a)));
     case COMPLEX * 8 + REAL:
-        return wrapCmplx(mulCmplxReal(getNumberCmplx(a), getNumberReal(b)));
+        return wrapNumberCmplx(mulCmplxReal(getNumberCmplx(a), getNumberReal(b)));
     case COMPLEX * 8 + COMPLEX:
-        return wrapCmplx(mulCmplx(getNumberCmplx(a), getNumberCmplx(b)));
+        return wrapNumberCmplx(mulCmplx(getNumberCmplx(a), getNumberCmplx(b)));
     case COMPLEX * 8 + MATRIX:
         return wrapMatrix(mulMatrixCmplx(getNumberMatrix(b), getNumberCmplx(a)));
     case MATRIX * 8 + REAL:
@@ -320,15 +320,15 @@ Number *divNumber(const Number *a, const Number *b)
     checkKind(b);
     switch (a->kind * 8 + b->kind) {
     case REAL * 8 + REAL:
-        return wrapReal(divReal(getNumberReal(a), getNumberReal(b)));
+        return wrapNumberReal(divReal(getNumberReal(a), getNumberReal(b)));
     case REAL * 8 + COMPLEX:
-        return wrapCmplx(divRealCmplx(getNumberReal(a), getNumberCmplx(b)));
+        return wrapNumberCmplx(divRealCmplx(getNumberReal(a), getNumberCmplx(b)));
     case REAL * 8 + MATRIX:
         return wrapMatrix(divRealMatrix(getNumberReal(a), getNumberMatrix(b)));
     case COMPLEX * 8 + REAL:
-        return wrapCmplx(divCmplxReal(getNumberCmplx(a), getNumberReal(b)));
+        return wrapNumberCmplx(divCmplxReal(getNumberCmplx(a), getNumberReal(b)));
     case COMPLEX * 8 + COMPLEX:
-        return wrapCmplx(divCmplx(getNumberCmplx(a), getNumberCmplx(b)));
+        return wrapNumberCmplx(divCmplx(getNumberCmplx(a), getNumberCmplx(b)));
     case COMPLEX * 8 + MATRIX:
         return wrapMatrix(divCmplxMatrix(getNumberCmplx(a), getNumberMatrix(b)));
     case MATRIX * 8 + REAL:
@@ -348,15 +348,15 @@ Number *addNumber(const Number *a, const Number *b)
     checkKind(b);
     switch (a->kind * 8 + b->kind) {
     case REAL * 8 + REAL:
-        return wrapReal(addReal(getNumberReal(a), getNumberReal(b)));
+        return wrapNumberReal(addReal(getNumberReal(a), getNumberReal(b)));
     case REAL * 8 + COMPLEX:
-        return wrapCmplx(addCmplxReal(getNumberCmplx(b), getNumberReal(a)));
+        return wrapNumberCmplx(addCmplxReal(getNumberCmplx(b), getNumberReal(a)));
     case REAL * 8 + MATRIX:
         return wrapMatrix(addMatrixReal(getNumberMatrix(b), getNumberReal(a)));
     case COMPLEX * 8 + REAL:
-        return wrapCmplx(addCmplxReal(getNumberCmplx(a), getNumberReal(b)));
+        return wrapNumberCmplx(addCmplxReal(getNumberCmplx(a), getNumberReal(b)));
     case COMPLEX * 8 + COMPLEX:
-        return wrapCmplx(addCmplx(getNumberCmplx(a), getNumberCmplx(b)));
+        return wrapNumberCmplx(addCmplx(getNumberCmplx(a), getNumberCmplx(b)));
     case COMPLEX * 8 + MATRIX:
         return wrapMatrix(addMatrixCmplx(getNumberMatrix(b), getNumberCmplx(a)));
     case MATRIX * 8 + REAL:
@@ -376,15 +376,15 @@ Number *subNumber(const Number *a, const Number *b)
     checkKind(b);
     switch (a->kind * 8 + b->kind) {
     case REAL * 8 + REAL:
-        return wrapReal(subReal(getNumberReal(a), getNumberReal(b)));
+        return wrapNumberReal(subReal(getNumberReal(a), getNumberReal(b)));
     case REAL * 8 + COMPLEX:
-        return wrapCmplx(subRealCmplx(getNumberReal(a), getNumberCmplx(b)));
+        return wrapNumberCmplx(subRealCmplx(getNumberReal(a), getNumberCmplx(b)));
     case REAL * 8 + MATRIX:
         return wrapMatrix(subRealMatrix(getNumberReal(a), getNumberMatrix(b)));
     case COMPLEX * 8 + REAL:
-        return wrapCmplx(subCmplxReal(getNumberCmplx(a), getNumberReal(b)));
+        return wrapNumberCmplx(subCmplxReal(getNumberCmplx(a), getNumberReal(b)));
     case COMPLEX * 8 + COMPLEX:
-        return wrapCmplx(subCmplx(getNumberCmplx(a), getNumberCmplx(b)));
+        return wrapNumberCmplx(subCmplx(getNumberCmplx(a), getNumberCmplx(b)));
     case COMPLEX * 8 + MATRIX:
         return wrapMatrix(subCmplxMatrix(getNumberCmplx(a), getNumberMatrix(b)));
     case MATRIX * 8 + REAL:
