@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/constants.h"
+#include "numbers/constants.h"
 #include "numbers/cmplxfunc.h"
 #include "tests/support.h"
 
