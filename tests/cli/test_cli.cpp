@@ -1,6 +1,7 @@
 // vexa-cli run as a process: standard input from a file, standard output and
 // standard error captured, exit status checked.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,7 +63,14 @@ struct CliRun {
     std::string err;
 };
 
-CliRun runCli(const std::vector<std::string> &args, const std::string &input)
+// Limits for the child: its stack in bytes and its time in seconds (0: none).
+struct ChildLimits {
+    rlim_t stackBytes = 0;
+    unsigned seconds = 0;
+};
+
+CliRun runCli(const std::vector<std::string> &args, const std::string &input,
+              ChildLimits limits = ChildLimits())
 {
     CliRun run;
     TempFile in, out, err;
@@ -80,6 +88,13 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &input)
 
     pid_t pid = fork();
     if (pid == 0) {
+        if (limits.stackBytes) {
+            struct rlimit stack = {limits.stackBytes, limits.stackBytes};
+            if (setrlimit(RLIMIT_STACK, &stack) != 0)
+                _exit(126);
+        }
+        if (limits.seconds)
+            alarm(limits.seconds); // survives the exec; ends a run that hangs
         dup2(in.fd, 0);
         dup2(out.fd, 1);
         dup2(err.fd, 2);
@@ -289,6 +304,31 @@ TEST(CliPaste, MegabyteOfGarbageEndsSane)
     ASSERT_GE(run.out.size(), screen.size());
     // Earlier lines may hold what the commands themselves print on standard output.
     EXPECT_EQ(run.out.substr(run.out.size() - screen.size()), screen);
+}
+
+} // namespace
+
+namespace {
+
+// A million levels of 1 x 1 matrices around a 5 with a 256 KiB stack: wrapping,
+// copying (dup), freeing (drop) and taking apart must neither recurse once per
+// level nor copy the nest at every wrap (a million levels would then take
+// hours; the alarm ends such a run).
+TEST(CliNesting, MillionLevelsUnderASmallStack)
+{
+    std::string input = "5 ";
+    for (int i = 0; i < 1000000; i++)
+        input += "1 1 matrix ";
+    input += "dup drop 1 1 matrix matrix\n";
+    ChildLimits limits;
+    limits.stackBytes = 256 * 1024;
+    limits.seconds = 120;
+    CliRun run = runCli({}, input, limits);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    // The top-most nest shows its first level; the 1 x 1 taken apart leaves its counts.
+    EXPECT_EQ(run.out, emptyLevels(8, 4) + row("3: ", "[ [1 x 1 Matrix] ]") + row("2: ", "1") +
+                           row("1: ", "1"));
 }
 
 } // namespace
