@@ -311,24 +311,38 @@ TEST(CliPaste, MegabyteOfGarbageEndsSane)
 namespace {
 
 // A million levels of 1 x 1 matrices around a 5 with a 256 KiB stack: wrapping,
-// copying (dup), freeing (drop) and taking apart must neither recurse once per
-// level nor copy the nest at every wrap (a million levels would then take
-// hours; the alarm ends such a run).
+// copying (dup), freeing (drop), taking apart and printing must neither recurse
+// once per level nor copy the nest at every wrap (a million levels would then
+// take hours; the alarm ends such a run). Arithmetic, which does recurse, is
+// refused with a message instead of running out of stack.
 TEST(CliNesting, MillionLevelsUnderASmallStack)
 {
-    std::string input = "5 ";
+    std::string nest = "5 ";
     for (int i = 0; i < 1000000; i++)
-        input += "1 1 matrix ";
-    input += "dup drop 1 1 matrix matrix\n";
+        nest += "1 1 matrix ";
+    struct Case {
+        const char *name;
+        std::string tail;
+        std::string out;
+        int status;
+    };
+    const Case cases[] = {
+        {"copied, freed and taken apart", "dup drop 1 1 matrix matrix\n",
+         // the top-most nest shows its first level; the 1 x 1 taken apart leaves its counts
+         emptyLevels(8, 4) + row("3: ", "[ [1 x 1 Matrix] ]") + row("2: ", "1") + row("1: ", "1"), 0},
+        {"negated", "neg\n",
+         "Error: Matrix nested too deeply.\n" + emptyLevels(7, 2) + row("1: ", "[ [1 x 1 Matrix] ]"), 1},
+    };
     ChildLimits limits;
     limits.stackBytes = 256 * 1024;
     limits.seconds = 120;
-    CliRun run = runCli({}, input, limits);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    // The top-most nest shows its first level; the 1 x 1 taken apart leaves its counts.
-    EXPECT_EQ(run.out, emptyLevels(8, 4) + row("3: ", "[ [1 x 1 Matrix] ]") + row("2: ", "1") +
-                           row("1: ", "1"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun run = runCli({}, nest + c.tail, limits);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, c.out);
+    }
 }
 
 } // namespace
