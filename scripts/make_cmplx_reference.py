@@ -144,8 +144,28 @@ SPECIAL = [
     ("sqrt", 1e308, 1e308), ("sqrt", 5e-324, 5e-324), ("sqrt", 3, 4),
 ]
 
+# Points on the cuts, with the side whose limit the calculator takes (the sign
+# of a zero part is ignored): asin and acos beyond 1 from below and beyond -1
+# from above, the logarithms and the root from above, atan from the right.
+TINY = mpf(10) ** -1000
+ON_CUT = [
+    ("asin", 2, -1), ("asin", -2, 1), ("asin", 1e10, -1), ("asin", -1.5, 1), ("asin", 1e300, -1),
+    ("acos", 2, -1), ("acos", -2, 1), ("acos", 1e300, -1), ("acos", -1e-300 - 1.0000001, 1),
+    ("ln", -2, 1), ("ln", -1e300, 1), ("log", -10, 1), ("sqrt", -4, 1), ("sqrt", -1e300, 1),
+    ("sqrt", -1e-300, 1),
+]
+ON_IMAGINARY_CUT = [("atan", 2), ("atan", -2), ("atan", 1e200), ("atan", -1.0000001)]
+
 def special_lines():
     out = []
+    for name, x, side in ON_CUT:
+        f = UNARY[name]
+        w = precise(lambda u: f(u + mpc(0, side) * TINY), complex(x, 0))
+        out.append(line(name, complex(x, 0), 0j, w))
+    for name, y in ON_IMAGINARY_CUT:
+        f = UNARY[name]
+        w = precise(lambda u: f(u + TINY), complex(0, y))
+        out.append(line(name, complex(0, y), 0j, w))
     for name, re, im in SPECIAL:
         z = complex(re, im)
         if name in ("asin", "acos") and z.imag == 0 and abs(z.real) > 1:
