@@ -632,6 +632,16 @@ Cmplx *atanCmplx(const Cmplx *z)
 {
     requireCmplx(z, "atanCmplx(NULL)\n");
     if (isFiniteCmplx(z) && !atanFormulaHolds(z->re->value, z->im->value))
-        return atanWithoutCancellation(z->re->value, z->im->value);
+        return atanWithoutCancellation(z->re->value + 0.0, z->im->value);
+    if (z->re->type == REAL_FINITE && z->re->value == 0.0 && std::signbit(z->re->value)) {
+        // atan2(-0, negative) is -pi: a real part of -0 would put the imaginary
+        // axis beyond +-i on the other side of its cut. The sign of a zero
+        // means nothing here; the formula takes +0.
+        Cmplx *w = setCmplxCmplx(newCmplx(), z);
+        setRealDouble(w->re, 0.0);
+        Cmplx *result = atanByFormula(w);
+        freeCmplx(w);
+        return result;
+    }
     return atanByFormula(z);
 }

@@ -282,6 +282,9 @@ TEST(CmplxFunctions, ConventionsKeptByTheMendedPaths)
         // the imaginary axis beyond +-i takes the real part pi/2 on both sides
         {"atan 1e200i", atanCmplx, {0, 1e200}, PI / 2, 1e-200},
         {"atan -1e200i", atanCmplx, {0, -1e200}, PI / 2, -1e-200},
+        // a zero real part of either sign
+        {"atan -0+2i", atanCmplx, {-0.0, 2}, PI / 2, std::atanh(0.5)},
+        {"atan -0-1e200i", atanCmplx, {-0.0, -1e200}, PI / 2, -1e-200},
         {"tan 1+356i", tanCmplx, {1, 356}, 0, 1},
         {"sin 800i", sinCmplx, {0, 800}, 0, INF_D},
         {"cos 800i", cosCmplx, {0, 800}, INF_D, 0},
