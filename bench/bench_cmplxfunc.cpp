@@ -47,6 +47,23 @@ int first_isNegativePart(const Real *part)
     return compareReal(zeroReal, part) == 1;
 }
 
+Cmplx *first_lnCmplx(const Cmplx *z)
+{
+    Cmplx *r = first_makeCmplx(absCmplx(z), argCmplx(z));
+    lnEqReal(r->re);
+    return r;
+}
+
+Cmplx *first_logCmplx(const Cmplx *z)
+{
+    Cmplx *r = first_makeCmplx(absCmplx(z), argCmplx(z));
+    Real *ln10 = lnReal(tenReal);
+    logEqReal(r->re);
+    divEqReal(r->im, ln10);
+    freeReal(ln10);
+    return r;
+}
+
 Cmplx *first_expCmplx(const Cmplx *z)
 {
     Real *c = cosReal(z->im);
@@ -60,7 +77,7 @@ Cmplx *first_expCmplx(const Cmplx *z)
 
 Cmplx *first_sqrtCmplx(const Cmplx *z)
 {
-    Cmplx *l = lnCmplx(z);
+    Cmplx *l = first_lnCmplx(z);
     Cmplx *h = mulCmplxReal(l, halfReal);
     Cmplx *s = first_expCmplx(h);
     freeCmplx(l);
@@ -138,7 +155,7 @@ Cmplx *first_asinCmplx(const Cmplx *z)
         first_negEqCmplx(s1);
     Cmplx *product = mulCmplx(s1, s2);
     Cmplx *q = addCmplx(product, w);
-    Cmplx *r = lnCmplx(q);
+    Cmplx *r = first_lnCmplx(q);
     Cmplx *t = mulCmplx(r, iCmplx);
     Cmplx *u = subRealCmplx(halfPiReal, t);
     if (compareReal(u->re, halfPiReal) == 1)
@@ -208,7 +225,7 @@ Cmplx *first_atanCmplx(const Cmplx *z)
 
 Cmplx *first_powCmplxReal(const Cmplx *a, const Real *x)
 {
-    Cmplx *t = lnCmplx(a);
+    Cmplx *t = first_lnCmplx(a);
     Cmplx *u = mulCmplxReal(t, x);
     Cmplx *result = first_expCmplx(u);
     freeCmplx(t);
@@ -218,7 +235,7 @@ Cmplx *first_powCmplxReal(const Cmplx *a, const Real *x)
 
 Cmplx *first_powCmplx(const Cmplx *a, const Cmplx *b)
 {
-    Cmplx *t = lnCmplx(a);
+    Cmplx *t = first_lnCmplx(a);
     Cmplx *u = mulCmplx(t, b);
     freeCmplx(t);
     return expEqCmplx(u);
@@ -299,6 +316,8 @@ void compare(benchmark::State &state, F mended, G old)
     void BM_Cmplx##name(benchmark::State &state) { compare(state, mended, old); }                  \
     BENCHMARK(BM_Cmplx##name)
 
+COMPARE_UNARY(Ln, lnCmplx, firstWritten::first_lnCmplx);
+COMPARE_UNARY(Log, logCmplx, firstWritten::first_logCmplx);
 COMPARE_UNARY(Exp, expCmplx, firstWritten::first_expCmplx);
 COMPARE_UNARY(Sin, sinCmplx, firstWritten::first_sinCmplx);
 COMPARE_UNARY(Cos, cosCmplx, firstWritten::first_cosCmplx);

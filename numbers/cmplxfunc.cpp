@@ -122,9 +122,32 @@ static Cmplx *sqrtCmplx(const Cmplx *z)
     return s;
 }
 
+// Close to 1 the logarithm of the modulus is small, and ln |z| of a modulus
+// rounded near 1 keeps only its absolute error of an ulp or two. There
+// ln |z| = log1p((x - 1)(x + 1) + y^2) / 2, where x - 1 is exact and the sum
+// cancels only where the argument, not small then, carries the result. Sets
+// *lnModulus and gives 1 for such z.
+static int lnModulusNearOne(const Cmplx *z, double *lnModulus)
+{
+    if (!isFiniteCmplx(z))
+        return 0;
+    double x = z->re->value;
+    double y = z->im->value;
+    if (x < 0.5 || x > 2.0 || std::fabs(y) > 0.5)
+        return 0;
+    double v = (x - 1.0) * (x + 1.0) + y * y; // |z|^2 - 1
+    if (std::fabs(v) >= 0.25)
+        return 0;
+    *lnModulus = 0.5 * std::log1p(v);
+    return 1;
+}
+
 Cmplx *lnCmplx(const Cmplx *z)
 {
     requireCmplx(z, "lnCmplx(NULL)\n");
+    double nearOne;
+    if (lnModulusNearOne(z, &nearOne))
+        return makeCmplx(setRealDouble(newReal(), nearOne), argCmplx(z));
     // The modulus is never negative, so lnEqReal cannot end the program here.
     Cmplx *r = makeCmplx(absCmplx(z), argCmplx(z));
     lnEqReal(r->re);
@@ -134,6 +157,14 @@ Cmplx *lnCmplx(const Cmplx *z)
 Cmplx *logCmplx(const Cmplx *z)
 {
     requireCmplx(z, "logCmplx(NULL)\n");
+    double nearOne;
+    if (lnModulusNearOne(z, &nearOne)) {
+        Real *ln10 = lnReal(tenReal);
+        Cmplx *r = makeCmplx(setRealDouble(newReal(), nearOne / ln10->value), argCmplx(z));
+        divEqReal(r->im, ln10);
+        freeReal(ln10);
+        return r;
+    }
     Cmplx *r = makeCmplx(absCmplx(z), argCmplx(z));
     Real *ln10 = lnReal(tenReal);
     logEqReal(r->re);

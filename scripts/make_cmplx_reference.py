@@ -22,6 +22,7 @@ random.seed(20261224)
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "tests", "data", "cmplx_reference.txt")
 PER_FUNCTION = 400
+NEAR_ONE = 100
 LN10 = mpmath.log(10)
 
 def log10(z):
@@ -105,6 +106,19 @@ def exponent(lna, real):
         if abs(b) * abs(lna) <= 700:
             return b
 
+def near_one_lines(name, f):
+    """ln and log close to 1, where both parts of the result are small: (1 + d) e^(it)
+    with |d| and |t| from 1e-16 to 1e-1."""
+    out = []
+    while len(out) < NEAR_ONE:
+        d = random.choice((-1, 1)) * 10.0 ** random.uniform(-16, -1)
+        t = random.choice((-1, 1)) * 10.0 ** random.uniform(-16, -1)
+        z = complex(float((1 + d) * mpmath.cos(t)), float((1 + d) * mpmath.sin(t)))
+        w = precise(f, z)
+        if finite(w):
+            out.append(line(name, z, 0j, w))
+    return out
+
 def power_lines(name):
     out = []
     while len(out) < PER_FUNCTION:
@@ -138,7 +152,7 @@ SPECIAL = [
     ("atan", 1e-8, 1e-8), ("atan", 1e-300, -1e-300), ("atan", 1, 0), ("atan", 0, 2), ("atan", 1e300, 1e-300),
     ("atan", 1e-9, 1.0000001), ("atan", -1e5, 1e-5),
     ("exp", 0, 3.141592653589793), ("exp", 709.9, 2.4), ("exp", -700, 1), ("exp", 1e-300, 1e300),
-    ("ln", -1, 0), ("ln", 0, 1), ("ln", 1e308, 1e308), ("ln", 0.6, 0.8), ("ln", 1e-300, -1e-320),
+    ("ln", -1, 0), ("ln", 0, 1), ("ln", 0.99999999, 1.4142e-4), ("log", 1 - 2 ** -52, 1e-10), ("ln", 1e308, 1e308), ("ln", 0.6, 0.8), ("ln", 1e-300, -1e-320),
     ("log", -10, 0), ("log", 1e-300, 1e-300),
     ("sqrt", -4, 0), ("sqrt", 1e300, -1e300), ("sqrt", 1e-300, 1e-310), ("sqrt", -1e308, 1e-300),
     ("sqrt", 1e308, 1e308), ("sqrt", 5e-324, 5e-324), ("sqrt", 3, 4),
@@ -191,6 +205,8 @@ def main():
              "# name a.re a.im b.re b.im want.re want.im"]
     for name, f in UNARY.items():
         lines += unary_lines(name, f)
+    for name in ("ln", "log"):
+        lines += near_one_lines(name, UNARY[name])
     for name in ("pow", "powcr", "powrc"):
         lines += power_lines(name)
     lines += special_lines()
