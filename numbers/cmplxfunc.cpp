@@ -6,21 +6,6 @@
 #include "numbers/constants.h"
 #include "numbers/fatal.h"
 
-static void requireCmplx(const Cmplx *c, const char *message)
-{
-    if (!c || !c->re || !c->im)
-        fatalError(stderr, message);
-}
-
-// Takes ownership of re and im.
-static Cmplx *makeCmplx(Real *re, Real *im)
-{
-    Cmplx *c = newCmplx();
-    c->re = re;
-    c->im = im;
-    return c;
-}
-
 static void negEqCmplx(Cmplx *z)
 {
     negEqReal(z->re);
@@ -41,7 +26,7 @@ static int isNegativePart(const Real *part)
 // the text form would show "-0".
 static Cmplx *makeCmplxDouble(double re, double im)
 {
-    return makeCmplx(setRealDouble(newReal(), re + 0.0), setRealDouble(newReal(), im + 0.0));
+    return wrapCmplx(setRealDouble(newReal(), re + 0.0), setRealDouble(newReal(), im + 0.0));
 }
 
 static int isFiniteCmplx(const Cmplx *z)
@@ -144,28 +129,28 @@ static int lnModulusNearOne(const Cmplx *z, double *lnModulus)
 
 Cmplx *lnCmplx(const Cmplx *z)
 {
-    requireCmplx(z, "lnCmplx(NULL)\n");
+    checkCmplx(z, "lnCmplx(NULL)\n");
     double nearOne;
     if (lnModulusNearOne(z, &nearOne))
-        return makeCmplx(setRealDouble(newReal(), nearOne), argCmplx(z));
+        return wrapCmplx(setRealDouble(newReal(), nearOne), argCmplx(z));
     // The modulus is never negative, so lnEqReal cannot end the program here.
-    Cmplx *r = makeCmplx(absCmplx(z), argCmplx(z));
+    Cmplx *r = wrapCmplx(absCmplx(z), argCmplx(z));
     lnEqReal(r->re);
     return r;
 }
 
 Cmplx *logCmplx(const Cmplx *z)
 {
-    requireCmplx(z, "logCmplx(NULL)\n");
+    checkCmplx(z, "logCmplx(NULL)\n");
     double nearOne;
     if (lnModulusNearOne(z, &nearOne)) {
         Real *ln10 = lnReal(tenReal);
-        Cmplx *r = makeCmplx(setRealDouble(newReal(), nearOne / ln10->value), argCmplx(z));
+        Cmplx *r = wrapCmplx(setRealDouble(newReal(), nearOne / ln10->value), argCmplx(z));
         divEqReal(r->im, ln10);
         freeReal(ln10);
         return r;
     }
-    Cmplx *r = makeCmplx(absCmplx(z), argCmplx(z));
+    Cmplx *r = wrapCmplx(absCmplx(z), argCmplx(z));
     Real *ln10 = lnReal(tenReal);
     logEqReal(r->re);
     divEqReal(r->im, ln10);
@@ -191,7 +176,7 @@ static Cmplx *expByHalves(double x, double y)
 
 Cmplx *expCmplx(const Cmplx *z)
 {
-    requireCmplx(z, "expCmplx(NULL)\n");
+    checkCmplx(z, "expCmplx(NULL)\n");
     if (expOverflows(z))
         return expByHalves(z->re->value, z->im->value);
     Real *c = cosReal(z->im);
@@ -200,12 +185,12 @@ Cmplx *expCmplx(const Cmplx *z)
     mulEqReal(c, e);
     mulEqReal(s, e);
     freeReal(e);
-    return makeCmplx(c, s);
+    return wrapCmplx(c, s);
 }
 
 Cmplx *expEqCmplx(Cmplx *z)
 {
-    requireCmplx(z, "expEqCmplx(NULL)\n");
+    checkCmplx(z, "expEqCmplx(NULL)\n");
     if (expOverflows(z)) {
         Cmplx *r = expByHalves(z->re->value, z->im->value);
         setRealReal(z->re, r->re);
@@ -224,8 +209,8 @@ Cmplx *expEqCmplx(Cmplx *z)
 
 Cmplx *powCmplx(const Cmplx *a, const Cmplx *b)
 {
-    requireCmplx(a, "powCmplx(NULL)\n");
-    requireCmplx(b, "powCmplx(NULL)\n");
+    checkCmplx(a, "powCmplx(NULL)\n");
+    checkCmplx(b, "powCmplx(NULL)\n");
     if (isZeroCmplx(a))
         return powOfZero(b->re->value, b->im->value, isFiniteCmplx(b));
     Cmplx *t = lnCmplx(a);
@@ -236,7 +221,7 @@ Cmplx *powCmplx(const Cmplx *a, const Cmplx *b)
 
 Cmplx *powCmplxReal(const Cmplx *a, const Real *x)
 {
-    requireCmplx(a, "powCmplxReal(NULL)\n");
+    checkCmplx(a, "powCmplxReal(NULL)\n");
     if (!x)
         fatalError(stderr, "powCmplxReal(NULL)\n");
     if (isZeroCmplx(a))
@@ -255,7 +240,7 @@ Cmplx *powRealCmplx(const Real *x, const Cmplx *b)
 {
     if (!x)
         fatalError(stderr, "powRealCmplx(NULL)\n");
-    requireCmplx(b, "powRealCmplx(NULL)\n");
+    checkCmplx(b, "powRealCmplx(NULL)\n");
     if (x->type == REAL_FINITE && x->value == 0.0)
         return powOfZero(b->re->value, b->im->value, isFiniteCmplx(b));
     Cmplx *u;
@@ -314,7 +299,7 @@ static Cmplx *timesHyperbolic(double f, double g, double y)
 
 Cmplx *sinCmplx(const Cmplx *z)
 {
-    requireCmplx(z, "sinCmplx(NULL)\n");
+    checkCmplx(z, "sinCmplx(NULL)\n");
     // sin(x + iy) = sin x cosh y + i cos x sinh y
     if (hyperbolicNeeded(z)) {
         double x = z->re->value;
@@ -337,7 +322,7 @@ Cmplx *sinCmplx(const Cmplx *z)
 
 Cmplx *cosCmplx(const Cmplx *z)
 {
-    requireCmplx(z, "cosCmplx(NULL)\n");
+    checkCmplx(z, "cosCmplx(NULL)\n");
     // cos(x + iy) = cos x cosh y - i sin x sinh y
     if (hyperbolicNeeded(z)) {
         double x = z->re->value;
@@ -375,7 +360,7 @@ static Cmplx *tanByTanh(double x, double y)
 
 Cmplx *tanCmplx(const Cmplx *z)
 {
-    requireCmplx(z, "tanCmplx(NULL)\n");
+    checkCmplx(z, "tanCmplx(NULL)\n");
     // The quotient of the sine and cosine cancels in its real part by a factor
     // of cosh 2y and overflows beyond |y| = 355; below |y| = 1 it is accurate.
     if (isFiniteCmplx(z) && std::fabs(z->im->value) > 1.0)
@@ -625,7 +610,7 @@ static Cmplx *atanByFormula(const Cmplx *z)
     freeReal(x2);
     freeReal(m2);
     freeReal(m);
-    return makeCmplx(re, im);
+    return wrapCmplx(re, im);
 }
 
 // The formula above is accurate where the quotient of the two squared distances
@@ -661,7 +646,7 @@ static Cmplx *atanWithoutCancellation(double x, double y)
 
 Cmplx *atanCmplx(const Cmplx *z)
 {
-    requireCmplx(z, "atanCmplx(NULL)\n");
+    checkCmplx(z, "atanCmplx(NULL)\n");
     if (isFiniteCmplx(z) && !atanFormulaHolds(z->re->value, z->im->value))
         return atanWithoutCancellation(z->re->value + 0.0, z->im->value);
     if (z->re->type == REAL_FINITE && z->re->value == 0.0 && std::signbit(z->re->value)) {

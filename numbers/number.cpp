@@ -209,6 +209,22 @@ void freeMatrix(Matrix *m)
     endWalk(&pending);
 }
 
+Number *wrapNumberReal(Real *r)
+{
+    Number *n = newNumber();
+    n->kind = REAL;
+    n->value = r;
+    return n;
+}
+
+Number *wrapNumberCmplx(Cmplx *c)
+{
+    Number *n = newNumber();
+    n->kind = COMPLEX;
+    n->value = c;
+    return n;
+}
+
 Number *wrapNumberMatrix(Matrix *m)
 {
     Number *n = newNumber();

@@ -56,7 +56,9 @@ void freeMatrix(Matrix *m);                           // frees every element too
 void setMatrixElement(Matrix *m, const Number *n, int row, int col);
 // The same, storing n itself: m takes ownership of it.
 void wrapMatrixElement(Matrix *m, Number *n, int row, int col);
-// A new MATRIX Number holding m itself: it takes ownership of m.
+// A new Number holding the value itself: it takes ownership of it.
+Number *wrapNumberReal(Real *r);
+Number *wrapNumberCmplx(Cmplx *c);
 Number *wrapNumberMatrix(Matrix *m);
 Matrix *setMatrixMatrix(Matrix *dst, const Matrix *src); // deep copy into a fresh dst
 char *printMatrix(const Matrix *m);                   // "[ a b  \nc d ]", elements short

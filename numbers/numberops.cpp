@@ -10,32 +10,12 @@
 #include "numbers/matrixops.h"
 #include "numbers/real.h"
 
-// The result Number takes the value record itself: it is new already, so it
-// needs no further copy. A null value (a failed matrix routine) gives null.
-static Number *wrapNumberReal(Real *r)
-{
-    Number *n = newNumber();
-    n->kind = REAL;
-    n->value = r;
-    return n;
-}
-
-static Number *wrapNumberCmplx(Cmplx *c)
-{
-    Number *n = newNumber();
-    n->kind = COMPLEX;
-    n->value = c;
-    return n;
-}
-
+// The result Number takes the value record itself (wrapNumberReal and its
+// kin): it is new already, so it needs no further copy. A null matrix (a
+// failed matrix routine) gives null.
 static Number *wrapMatrix(Matrix *m)
 {
-    if (!m)
-        return nullptr;
-    Number *n = newNumber();
-    n->kind = MATRIX;
-    n->value = m;
-    return n;
+    return m ? wrapNumberMatrix(m) : nullptr;
 }
 
 static Number *refuseType(const char *name)
