@@ -139,6 +139,12 @@ bool waitForLCDText(UiServer *server, UiApp *app, const std::vector<std::string>
                     int timeoutMs = 5000);
 std::string trimRight(const std::string &s);
 
+// Reads one line of text drawn in the core font fontName anywhere in the
+// window (a label, a menu item, a button): the cells are tried at every offset
+// and the reading with the most matching glyphs wins. Leading and trailing
+// blanks cannot be told from margins and are left out.
+std::string readTextLine(UiServer *server, Window window, const char *fontName = "fixed");
+
 // ---- Pixels -------------------------------------------------------------
 // The pixel values of a window's rectangle (ZPixmap, 0xRRGGBB on a 24-bit screen).
 struct UiImage {
