@@ -26,7 +26,7 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/cmdtable.h"
+#include "engine/frontend.h"
 
 #ifndef VEXA_PATH
 #define VEXA_PATH "vexa"

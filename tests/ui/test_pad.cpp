@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/cmdtable.h"
+#include "engine/frontend.h"
 #include "tests/ui/harness.h"
 
 namespace {
