@@ -1,5 +1,8 @@
 // The GUI test harness: a private Xvfb, the vexa process, XTest input and the
 // LCD read back from the server's pixels. See harness.h.
+// GoogleTest before any X header: Xlib's macros (None, Bool) break it.
+#include <gtest/gtest.h>
+
 #include "tests/ui/harness.h"
 
 #include <X11/XKBlib.h>
@@ -169,7 +172,7 @@ UiApp *startProgram(UiServer *server, const std::vector<std::string> &argv,
     char errTemplate[] = "/tmp/vexa-ui-err-XXXXXX";
     int out = mkstemp(outTemplate);
     int err = mkstemp(errTemplate);
-    UiApp *app = new UiApp{0, false, 0, false, -1, outTemplate, errTemplate};
+    UiApp *app = new UiApp{server, 0, false, 0, false, -1, outTemplate, errTemplate};
     pid_t pid = fork();
     if (pid == 0) {
         becomeChild();
@@ -178,6 +181,13 @@ UiApp *startProgram(UiServer *server, const std::vector<std::string> &argv,
         dup2(out, 1);
         dup2(err, 2);
         setenv("DISPLAY", server->name.c_str(), 1);
+#ifdef VEXA_LSAN_SUPPRESSIONS
+        // The toolkit's one-time allocations, listed in tests/ui/lsan.supp.
+        std::string lsan = getenv("LSAN_OPTIONS") ? getenv("LSAN_OPTIONS") : "";
+        if (lsan.find("suppressions=") == std::string::npos)
+            setenv("LSAN_OPTIONS", (lsan + (lsan.empty() ? "" : ":") +
+                                    "suppressions=" VEXA_LSAN_SUPPRESSIONS).c_str(), 1);
+#endif
         for (const std::string &entry : env) {
             size_t eq = entry.find('=');
             std::string name = entry.substr(0, eq);
@@ -293,22 +303,39 @@ void sendDeleteWindow(UiServer *server, UiApp *app)
     XFlush(d);
 }
 
-int closeVexa(UiApp *app)
+int closeVexa(UiApp *app, std::string *stderrText)
 {
     if (!app)
         return -1;
     if (!pollExit(app)) {
-        kill(app->pid, SIGTERM);
-        if (!waitForExit(app, 3000)) {
+        if (app->mapped)
+            sendDeleteWindow(app->server, app);
+        else
+            kill(app->pid, SIGTERM);
+        if (!waitForExit(app, 5000)) {
             kill(app->pid, SIGKILL);
             waitForExit(app, 3000);
         }
     }
     int status = app->status;
+    if (stderrText)
+        *stderrText = appStderr(app);
     unlink(app->outPath.c_str());
     unlink(app->errPath.c_str());
     delete app;
     return status;
+}
+
+void closeVexaExpectingSuccess(UiApp *app)
+{
+    if (!app)
+        return;
+    bool running = !pollExit(app);
+    std::string err;
+    int status = closeVexa(app, &err);
+    if (running) {
+        EXPECT_EQ(status, 0) << "vexa did not close cleanly at the end of the test:\n" << err;
+    }
 }
 
 // ---- Windows ------------------------------------------------------------

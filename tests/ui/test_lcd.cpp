@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        closeVexa(app);
+        closeVexaExpectingSuccess(app);
         stopServer(server);
     }
     void start(const std::vector<std::string> &args = {})

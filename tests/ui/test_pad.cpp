@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        closeVexa(app);
+        closeVexaExpectingSuccess(app);
         stopServer(server);
     }
     void click(const char *label)

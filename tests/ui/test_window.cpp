@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override
     {
-        closeVexa(app);
+        closeVexaExpectingSuccess(app);
         stopServer(server);
     }
     void start(const std::vector<std::string> &args = {})
