@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     XtVaSetValues(topLevel, XmNdeleteResponse, XmDO_NOTHING, nullptr);
     Atom deleteWindow = XmInternAtom(XtDisplay(topLevel), const_cast<char *>("WM_DELETE_WINDOW"), False);
     XmAddWMProtocolCallback(topLevel, deleteWindow, deleteWindowCB, nullptr);
-    setShellSizeHints(topLevel, mainWindow);
+    setShellSizeHints(topLevel);
 
     XtRealizeWidget(topLevel);
     XtAppMainLoop(app);
