@@ -136,3 +136,23 @@ void handleKey(XKeyEvent *event, char c)
         handleTranslatedKey(keysymForChar(c), c, true);
     }
 }
+
+void feedKeys(const char *bytes, size_t length)
+{
+    if (length == 0)
+        return;
+    // Typed command names redraw as they run; the paste draws once instead.
+    holdRedrawLCD(1);
+    for (size_t k = 0; k < length; k++) {
+        clearError();
+        actOnKeysym(keysymForChar(bytes[k]), bytes[k], true);
+        // A grid of one row is not laid out while the entry line holds text
+        // (layoutLCD keeps the old picture), so after typing it shows the
+        // moment the line was last empty. Laying out at those moments leaves
+        // the same picture; every other grid shows only the final state.
+        if (numRows == 1 && !hasEntry())
+            layoutLCD();
+    }
+    holdRedrawLCD(0);
+    redrawLCD();
+}

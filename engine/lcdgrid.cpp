@@ -19,6 +19,7 @@ char **lcdLines = nullptr;
 
 static int displayMode = LONG_LCD;
 static void (*lcdDrawer)(void) = nullptr;
+static int redrawHeld = 0;
 
 void resizeLCDGrid(int rows, int cols)
 {
@@ -156,8 +157,15 @@ void setLCDDrawer(void (*draw)(void))
     lcdDrawer = draw;
 }
 
+void holdRedrawLCD(int held)
+{
+    redrawHeld = held;
+}
+
 void redrawLCD(void)
 {
+    if (redrawHeld)
+        return;
     layoutLCD();
     if (lcdDrawer)
         lcdDrawer();

@@ -18,4 +18,7 @@ void setShortLCD(int mode);              // LONG_LCD or SHORT_LCD
 int getDisplayMode(void);
 void redrawLCD(void);                    // layoutLCD, then the registered drawer
 void setLCDDrawer(void (*draw)(void));
+// While held, redrawLCD does nothing: a paste (feedKeys) runs many commands
+// and draws once when it has been fed.
+void holdRedrawLCD(int held);
 void clearAll(void);                     // the "clear" command
