@@ -8,12 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/constants.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/keyboard.h"
 #include "engine/lcdgrid.h"
 #include "engine/stack.h"
+#include "numbers/constants.h"
 #include "numbers/number.h"
 
 namespace {
@@ -78,7 +78,7 @@ void BM_FeedKeys(benchmark::State &state)
 BENCHMARK(BM_FeedKeys)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-// The peer: each byte typed alone, laid out after each.
+// The peer: each byte typed alone (fed by itself), laid out and drawn after each.
 void BM_TypeEachByte(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -86,7 +86,7 @@ void BM_TypeEachByte(benchmark::State &state)
     for (auto _ : state) {
         startCalculator();
         for (char c : text)
-            handleKey(nullptr, c);
+            feedKeys(&c, 1);
         expectSum(state, n);
     }
     reportBytes(state, text);

@@ -19,7 +19,8 @@ char **lcdLines = nullptr;
 
 static int displayMode = LONG_LCD;
 static void (*lcdDrawer)(void) = nullptr;
-static int redrawHeld = 0;
+static int redrawHolds = 0;       // nesting depth of holdLCDRedraw
+static bool redrawPending = false; // a redraw was asked for during a hold
 
 void resizeLCDGrid(int rows, int cols)
 {
@@ -157,15 +158,26 @@ void setLCDDrawer(void (*draw)(void))
     lcdDrawer = draw;
 }
 
-void holdRedrawLCD(int held)
+void holdLCDRedraw(void)
 {
-    redrawHeld = held;
+    redrawHolds++;
+}
+
+void releaseLCDRedraw(void)
+{
+    if (redrawHolds > 0)
+        redrawHolds--;
+    if (redrawHolds == 0 && redrawPending)
+        redrawLCD();
 }
 
 void redrawLCD(void)
 {
-    if (redrawHeld)
+    if (redrawHolds > 0) {
+        redrawPending = true;
         return;
+    }
+    redrawPending = false;
     layoutLCD();
     if (lcdDrawer)
         lcdDrawer();

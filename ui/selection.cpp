@@ -8,8 +8,7 @@
 
 #include <cstdio>
 
-#include "engine/keyboard.h"
-#include "engine/selectionblock.h"
+#include "engine/frontend.h"
 #include "ui/lcd.h"
 
 static int anchorCol = 0;

@@ -41,8 +41,9 @@ void countDraw(void)
     draws++;
 }
 
-// The same bytes typed one by one and fed as one paste, from the same start:
-// a grid of rows x cols that shows the initial picture.
+// The same bytes typed one by one (each fed alone, which is one typed key with
+// its redraw) and fed as one paste, from the same start: a grid of rows x cols
+// that shows the initial picture.
 void expectPasteActsAsTyped(const std::string &bytes, int rows, int cols)
 {
     SCOPED_TRACE(::testing::Message() << rows << " x " << cols << " grid, bytes '" << bytes << "'");
@@ -50,7 +51,7 @@ void expectPasteActsAsTyped(const std::string &bytes, int rows, int cols)
     resizeLCDGrid(rows, cols);
     layoutLCD();
     for (char c : bytes)
-        handleKey(nullptr, c);
+        feedKeys(&c, 1);
     Outcome typed = outcome();
 
     resetCalculator();
