@@ -29,8 +29,10 @@ static_assert(sizeof icon_bits == 60 * 8, "60 rows of 8 bytes");
 
 // The toolkit's own message for a display it cannot open does not say which
 // display was meant when DISPLAY is unset; say it, and end with status 1.
-static void toolkitErrorHandler(String name, String type, String className, String defaultText,
-                                String *params, Cardinal *paramCount)
+// Xt declares the handler's type noreturn, and clang holds the handler to it.
+static void __attribute__((noreturn))
+toolkitErrorHandler(String name, String type, String className, String defaultText, String *params,
+                    Cardinal *paramCount)
 {
     if (strcmp(name, "invalidDisplay") == 0) {
         const char *display = (paramCount && *paramCount > 0 && params[0][0]) ? params[0] : nullptr;
