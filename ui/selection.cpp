@@ -13,7 +13,6 @@
 
 static int anchorCol = 0;
 static int anchorRow = 0;
-static Time ownedSince = CurrentTime; // the time PRIMARY was taken, for TIMESTAMP
 
 static CellBlock shownBlock(void)
 {
@@ -61,10 +60,8 @@ void finishSelection(XButtonEvent *event)
         clickEntryLine(event->x, event->y, charWidth, lineHeight);
         drawLCD();
     } else if (selState == SEL_SHOWN) {
-        if (XtOwnSelection(lcdWidget, XA_PRIMARY, event->time, convertSelection, loseSelection,
-                           nullptr)) {
-            ownedSince = event->time;
-        } else {
+        if (!XtOwnSelection(lcdWidget, XA_PRIMARY, event->time, convertSelection, loseSelection,
+                            nullptr)) {
             fputs("failed to gain selection\n", stderr);
             selState = SEL_IDLE;
             drawLCD();
@@ -111,16 +108,6 @@ Boolean convertSelection(Widget widget, Atom *selection, Atom *target, Atom *typ
         *type = XA_ATOM;
         *value = list;
         *length = count;
-        *format = 32;
-        return True;
-    }
-    if (*target == timestamp) {
-        // Format 32 items travel as longs between the toolkit and its procedures.
-        long *when = reinterpret_cast<long *>(XtMalloc(sizeof(long)));
-        *when = static_cast<long>(ownedSince);
-        *type = XA_INTEGER;
-        *value = when;
-        *length = 1;
         *format = 32;
         return True;
     }

@@ -479,6 +479,64 @@ bool serveRequest(TestOwner *owner, OwnerWay way, const std::string &text = "",
     }
 }
 
+// The text of a property of the requestor's window, and its type's name.
+std::string propertyText(Display *d, Window w, Atom property, std::string *typeName = nullptr)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    XGetWindowProperty(d, w, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                       &after, &data);
+    std::string text;
+    if (data && format == 8)
+        text.assign(reinterpret_cast<char *>(data), count);
+    if (data && format == 32 && count == 1)
+        text = std::to_string(*reinterpret_cast<long *>(data));
+    if (typeName) {
+        char *name = type ? XGetAtomName(d, type) : nullptr;
+        *typeName = name ? name : "None";
+        XFree(name);
+    }
+    XFree(data);
+    return text;
+}
+
+// Two targets in one MULTIPLE request, and the time of ownership, as TARGETS
+// offers them; the toolkit splits MULTIPLE into one conversion per target.
+TEST_F(SelectionTest, MultipleAndTimestampAreAnswered)
+{
+    start();
+    showThreeValues();
+    dragCells(29, 5, 32, 7);
+    Display *d = XOpenDisplay(server->name.c_str());
+    ASSERT_NE(d, nullptr);
+    Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    Atom first = XInternAtom(d, "VEXA_TEST_FIRST", False);
+    Atom second = XInternAtom(d, "VEXA_TEST_SECOND", False);
+    Atom params = XInternAtom(d, "VEXA_TEST_PARAMS", False);
+    Atom pairs[] = {XInternAtom(d, "UTF8_STRING", False), first, XA_STRING, second};
+    XChangeProperty(d, w, params, XInternAtom(d, "ATOM_PAIR", False), 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(pairs), 4);
+    XConvertSelection(d, XA_PRIMARY, XInternAtom(d, "MULTIPLE", False), params, w, CurrentTime);
+    XEvent event;
+    ASSERT_TRUE(nextEvent(d, SelectionNotify, &event));
+    EXPECT_EQ(event.xselection.property, params);
+    std::string type;
+    EXPECT_EQ(propertyText(d, w, first, &type), threeByFour);
+    EXPECT_EQ(type, "UTF8_STRING");
+    EXPECT_EQ(propertyText(d, w, second, &type), threeByFour);
+    EXPECT_EQ(type, "STRING");
+
+    XConvertSelection(d, XA_PRIMARY, XInternAtom(d, "TIMESTAMP", False), first, w, CurrentTime);
+    ASSERT_TRUE(nextEvent(d, SelectionNotify, &event));
+    EXPECT_EQ(event.xselection.property, first);
+    std::string when = propertyText(d, w, first, &type);
+    EXPECT_EQ(type, "INTEGER");
+    EXPECT_GT(std::atol(when.c_str()), 0) << when;
+    XCloseDisplay(d);
+}
+
 TEST_F(SelectionTest, TextSentInPiecesArrivesWhole)
 {
     start();
