@@ -348,20 +348,52 @@ TEST_F(SelectionTest, ToolkitsPasteTheBlock)
         GTEST_SKIP() << "no GTK or Qt bindings for python3";
 }
 
+// A GTK 4 owner is pasted. GTK 4.8 serves a text of more than about 256 KiB,
+// which goes in pieces, to no client (xclip, xsel and GTK 3 get nothing
+// either); the LCD must then paste it whole or not at all, and go on.
 TEST_F(SelectionTest, GtkFourOwnerIsPasted)
 {
-    start();
+    start({"-xrm", "*selectionTimeout: 1000"});
     const char *probe = "import gi; gi.require_version('Gtk', '4.0'); from gi.repository import Gtk";
     if (!canImport(server, probe))
         GTEST_SKIP() << "no GTK 4 bindings for python3";
-    UiApp *owner = startProgram(server, {"/usr/bin/python3", clientsDir + "gtk4_own.py", "6 7 *"},
-                                toolkitEnv());
-    for (int k = 0; k < 200 && appStdout(owner).find("owned") == std::string::npos; k++)
-        usleep(25000);
-    ASSERT_NE(appStdout(owner).find("owned"), std::string::npos) << appStderr(owner);
-    clickCell(10, 3, 2);
-    EXPECT_TRUE(showsTop("42")) << lcdDump(server, app);
-    closeVexa(owner);
+    std::string large = sumText(44000);
+    ASSERT_GT(large.size(), 300u * 1024);
+    char path[] = "/tmp/vexa-sel-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, large.data(), large.size()), static_cast<ssize_t>(large.size()));
+    close(fd);
+    tempFiles.push_back(path);
+    struct Case {
+        const char *name;
+        std::string argument;
+        std::string top;
+        bool mayFail;
+    } cases[] = {
+        {"short", "6 7 *", "42", false},
+        {"300 KiB", std::string("@") + path, sumOf(44000), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        typeText(server, "\x1b\b");
+        ASSERT_TRUE(showsTop(""));
+        UiApp *owner = startProgram(
+            server, {"/usr/bin/python3", clientsDir + "gtk4_own.py", c.argument}, toolkitEnv());
+        for (int k = 0; k < 200 && appStdout(owner).find("owned") == std::string::npos; k++)
+            usleep(25000);
+        EXPECT_NE(appStdout(owner).find("owned"), std::string::npos) << appStderr(owner);
+        clickCell(10, 3, 2);
+        bool whole = showsTop(c.top, 3000);
+        if (c.mayFail && !whole) {
+            EXPECT_TRUE(showsTop("")) << "pasted in part:\n" << lcdDump(server, app);
+            typeText(server, "2 3+");
+            EXPECT_TRUE(showsTop("5")) << lcdDump(server, app);
+        } else {
+            EXPECT_TRUE(whole) << lcdDump(server, app);
+        }
+        closeVexa(owner);
+    }
 }
 
 // ---- An owner of PRIMARY inside the test, on its own connection: one that

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-# Owns PRIMARY with the text of its argument, as a GTK 4 application does
-# when the user selects text in it; prints "owned" once it holds the
-# selection and serves it until it is killed or 60 s pass.
+# Owns PRIMARY with the text of its argument (or of the file named after an
+# "@"), as a GTK 4 application does when the user selects text in it; prints
+# "owned" once it holds the selection and serves it until it is killed or
+# 60 s pass.
 import sys
 
 import gi
@@ -13,7 +14,11 @@ from gi.repository import GLib, Gdk, Gtk  # noqa: E402
 Gtk.init()
 display = Gdk.Display.get_default()
 clipboard = display.get_primary_clipboard()
-clipboard.set(sys.argv[1])
+text = sys.argv[1]
+if text.startswith("@"):
+    with open(text[1:], encoding="ascii") as source:
+        text = source.read()
+clipboard.set(text)
 loop = GLib.MainLoop()
 
 
