@@ -9,16 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/commands.h"
-#include "engine/constants.h"
-#include "engine/entry.h"
-#include "engine/errorline.h"
-#include "engine/keyboard.h"
-#include "engine/lcdgrid.h"
-#include "engine/modes.h"
-#include "engine/stack.h"
-#include "numbers/fatal.h"
-#include "numbers/number.h"
+#include "engine/frontend.h"
 
 namespace {
 
@@ -163,14 +154,14 @@ CliOptions readOptions(int argc, char **argv)
 void feedText(const char *text)
 {
     for (const char *p = text; *p && !quitRequested; p++)
-        handleKey(nullptr, *p);
+        feedKeys(p, 1);
 }
 
 // Return, for a line that still holds text once a text has been fed.
 void enterPendingLine(void)
 {
     if (hasEntry() && !quitRequested)
-        handleKey(nullptr, '\n');
+        feedKeys("\n", 1);
 }
 
 void feedInput(FILE *input)
@@ -180,8 +171,9 @@ void feedInput(FILE *input)
         size_t got = fread(buffer, 1, sizeof buffer, input);
         if (got == 0)
             return;
+        // One byte at a time, so that nothing after a typed "quit" is read.
         for (size_t k = 0; k < got && !quitRequested; k++)
-            handleKey(nullptr, buffer[k]);
+            feedKeys(&buffer[k], 1);
     }
 }
 

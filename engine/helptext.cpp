@@ -1,5 +1,3 @@
-// The help text, made by walking the command table, so that a command's name
-// and help are written in one place only.
 #include "engine/helptext.h"
 
 #include <cstring>
@@ -7,11 +5,8 @@
 #include "engine/cmdtable.h"
 #include "version.h"
 
-namespace {
-
-constexpr int NAME_WIDTH = 12;
-
-const char introduction[] =
+// Every line, the last included, ends with a newline.
+static const char helpIntroduction[] =
     "\n"
     "VEXA  v" VEXA_VERSION "\n"
     "\n"
@@ -60,41 +55,36 @@ const char introduction[] =
     "<enter>     Push a number onto the top of the stack.\n"
     "<space>     Push a number onto the top of the stack.\n";
 
-static_assert(sizeof introduction < 3000, "the introduction fits the fixed part of the buffer");
-
-size_t countEntries(void)
-{
-    size_t total = 0;
-    for (int r = 0; r < commandTable.rowCount; r++)
-        total += static_cast<size_t>(commandTable.tableRows[r].count);
-    return total;
-}
-
-} // namespace
+static constexpr size_t NAME_WIDTH = 12;
 
 size_t helpTextCapacity(void)
 {
-    return 3000 + 60 * countEntries();
+    size_t entries = 0;
+    for (int r = 0; r < commandTable.rowCount; r++)
+        entries += static_cast<size_t>(commandTable.tableRows[r].count);
+    return 3000 + 60 * entries;
 }
 
+// A name of 12 characters or more gets no blank; an entry without a help text
+// gives its name and padding alone.
 void writeCommandLines(char *buffer)
 {
     char *end = buffer;
     for (int r = 0; r < commandTable.rowCount; r++) {
         const CommandRow &row = commandTable.tableRows[r];
-        for (int i = 0; i < row.count; i++) {
-            const Command &entry = row.entries[i];
+        for (int e = 0; e < row.count; e++) {
+            const Command &entry = row.entries[e];
             if (!entry.name)
                 continue;
             size_t length = strlen(entry.name);
             memcpy(end, entry.name, length);
             end += length;
-            for (size_t pad = length; pad < NAME_WIDTH; pad++)
+            for (; length < NAME_WIDTH; length++)
                 *end++ = ' ';
             if (entry.help) {
-                length = strlen(entry.help);
-                memcpy(end, entry.help, length);
-                end += length;
+                size_t helpLength = strlen(entry.help);
+                memcpy(end, entry.help, helpLength);
+                end += helpLength;
             }
             *end++ = '\n';
         }
@@ -104,6 +94,6 @@ void writeCommandLines(char *buffer)
 
 void writeHelpText(char *buffer)
 {
-    memcpy(buffer, introduction, sizeof introduction - 1);
-    writeCommandLines(buffer + sizeof introduction - 1);
+    memcpy(buffer, helpIntroduction, sizeof helpIntroduction - 1);
+    writeCommandLines(buffer + sizeof helpIntroduction - 1);
 }
