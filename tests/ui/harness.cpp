@@ -1,8 +1,5 @@
 // The GUI test harness: a private Xvfb, the vexa process, XTest input and the
 // LCD read back from the server's pixels. See harness.h.
-// GoogleTest before any X header: Xlib's macros (None, Bool) break it.
-#include <gtest/gtest.h>
-
 #include "tests/ui/harness.h"
 
 #include <X11/XKBlib.h>
@@ -268,6 +265,11 @@ UiApp *startVexa(UiServer *server, const std::vector<std::string> &args,
     return app;
 }
 
+bool isRunning(UiApp *app)
+{
+    return !pollExit(app);
+}
+
 bool waitForExit(UiApp *app, int timeoutMs)
 {
     long long deadline = nowMs() + timeoutMs;
@@ -324,18 +326,6 @@ int closeVexa(UiApp *app, std::string *stderrText)
     unlink(app->errPath.c_str());
     delete app;
     return status;
-}
-
-void closeVexaExpectingSuccess(UiApp *app)
-{
-    if (!app)
-        return;
-    bool running = !pollExit(app);
-    std::string err;
-    int status = closeVexa(app, &err);
-    if (running) {
-        EXPECT_EQ(status, 0) << "vexa did not close cleanly at the end of the test:\n" << err;
-    }
 }
 
 // ---- Windows ------------------------------------------------------------

@@ -5,7 +5,8 @@
 // matching every cell with the glyphs of the LCD's font, window geometry and
 // window properties. Nothing here looks inside the vexa process.
 //
-// Typical use in a GoogleTest:
+// The harness itself needs no GoogleTest (the window benchmark uses it too);
+// tests/ui/uitest.h adds what the GUI tests share. Typical use in a test:
 //
 //     UiServer *server = startServer();
 //     if (!server) GTEST_SKIP() << serverSkipReason();
@@ -77,9 +78,8 @@ void sendDeleteWindow(UiServer *server, UiApp *app);
 // status (as in UiApp::status); a clean close is 0. With stderrText, what the
 // program wrote on standard error is kept there.
 int closeVexa(UiApp *app, std::string *stderrText = nullptr);
-// For a fixture's TearDown: closes a vexa that still runs and expects status 0
-// (under ASan: no leak); one that has already ended is only cleaned up.
-void closeVexaExpectingSuccess(UiApp *app);
+// True while the process runs (it fills exited and status once it has ended).
+bool isRunning(UiApp *app);
 
 // ---- Windows ------------------------------------------------------------
 struct UiRect {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/ui/harness.h"
+#include "tests/ui/uitest.h"
 
 namespace {
 

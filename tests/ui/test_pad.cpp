@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/frontend.h"
-#include "tests/ui/harness.h"
+#include "tests/ui/uitest.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <X11/Xutil.h>
 #include <cstdlib>
 
-#include "tests/ui/harness.h"
+#include "tests/ui/uitest.h"
 #include "ui/icon.xbm"
 
 namespace {
