@@ -9,7 +9,7 @@
 #include <complex>
 #include <vector>
 
-#include "engine/constants.h"
+#include "numbers/constants.h"
 #include "numbers/matrixops.h"
 #include "numbers/number.h"
 #include "numbers/numberops.h"

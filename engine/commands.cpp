@@ -8,10 +8,10 @@
 #include <cstdlib>
 
 #include "engine/cmdtable.h"
-#include "engine/constants.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/stack.h"
+#include "numbers/constants.h"
 #include "numbers/fatal.h"
 #include "numbers/number.h"
 #include "numbers/numberops.h"
