@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/helptext.h"
+#include "engine/frontend.h"
 #include "ui/main.h"
 #include "ui/resourceargs.h"
 

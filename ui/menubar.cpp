@@ -9,9 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/lcdgrid.h"
-#include "engine/modes.h"
-#include "numbers/fatal.h"
+#include "engine/frontend.h"
 #include "ui/helpwindows.h"
 #include "ui/modedisplay.h"
 #include "ui/resourceargs.h"

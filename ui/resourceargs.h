@@ -4,7 +4,7 @@
 #include <X11/Intrinsic.h>
 #include <cstdio>
 
-#include "numbers/fatal.h"
+#include "engine/frontend.h"
 
 struct ResourceArgs {
     Arg args[8];
