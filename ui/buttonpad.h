@@ -3,7 +3,7 @@
 #pragma once
 #include <X11/Intrinsic.h>
 
-#include "engine/cmdtable.h"
+#include "engine/frontend.h"
 
 Widget createButtonPad(Widget parent); // the managed form "Buttons" with its buttons
 Widget createButton(Widget parent, int left, int right, int top, int bottom, const Command *entry);

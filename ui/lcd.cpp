@@ -3,15 +3,12 @@
 // resize only draw; they never change the calculator's state.
 #include "ui/lcd.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include <Xm/DrawingA.h>
 
-#include "engine/entry.h"
+#include "engine/frontend.h"
 #include "engine/xkey.h"
-#include "engine/lcdgrid.h"
-#include "numbers/fatal.h"
 #include "ui/selection.h"
 
 Widget lcdWidget;
@@ -36,7 +33,6 @@ static const char *const lcdFontNames[] = {
     "-*-courier-medium-r-*-*-12-*",
     "fixed",
 };
-constexpr int LCD_FONT_COUNT = sizeof lcdFontNames / sizeof lcdFontNames[0];
 // A glyph metric above this is taken for a broken entry, not a real size.
 constexpr int MAX_GLYPH_METRIC = 80;
 
@@ -52,9 +48,10 @@ static XFontStruct *loadFirstFont(void)
         if (font)
             return font;
     }
-    fprintf(stderr, "Error: Could open font:\n%s\n%s\n%s\n%s\n%s\n%s\n", lcdFontNames[0],
-            lcdFontNames[1], lcdFontNames[2], lcdFontNames[3], lcdFontNames[4], lcdFontNames[5]);
-    exit(1);
+    std::string message = "Error: Could open font:\n";
+    for (const char *name : lcdFontNames)
+        message += std::string(name) + "\n";
+    fatalError(stderr, message.c_str());
 }
 
 // The cell size from the font's metrics, with the fall-backs for fonts that
@@ -94,8 +91,7 @@ static void measureFont(XFontStruct *font)
     if (charWidth == 0)
         charWidth = XTextWidth(font, "WWWMMM", 6) / 6;
     if (charWidth == 0 || lineHeight == 0) {
-        fputs("Error: can not determine font dimentions.\n", stderr);
-        exit(1);
+        fatalError(stderr, "Error: can not determine font dimentions.\n");
     }
 }
 

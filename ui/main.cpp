@@ -10,8 +10,7 @@
 #include <Xm/Protocols.h>
 #include <Xm/Xm.h>
 
-#include "numbers/constants.h"
-#include "engine/stack.h"
+#include "engine/frontend.h"
 #include "ui/icon.xbm"
 #include "ui/mainwindow.h"
 

@@ -4,7 +4,7 @@
 
 #include <Xm/Label.h>
 
-#include "engine/modes.h"
+#include "engine/frontend.h"
 
 static Widget modeDisplayWidget;
 

@@ -21,11 +21,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <list>
 #include <map>
 #include <sstream>
 #include <thread>
 
-#include "engine/cmdtable.h"
+#include "engine/frontend.h"
 
 #ifndef VEXA_PATH
 #define VEXA_PATH "vexa"
@@ -168,7 +169,7 @@ UiApp *startProgram(UiServer *server, const std::vector<std::string> &argv,
     char errTemplate[] = "/tmp/vexa-ui-err-XXXXXX";
     int out = mkstemp(outTemplate);
     int err = mkstemp(errTemplate);
-    UiApp *app = new UiApp{0, false, 0, false, -1, outTemplate, errTemplate};
+    UiApp *app = new UiApp{server, 0, false, 0, false, -1, outTemplate, errTemplate};
     pid_t pid = fork();
     if (pid == 0) {
         becomeChild();
@@ -177,6 +178,13 @@ UiApp *startProgram(UiServer *server, const std::vector<std::string> &argv,
         dup2(out, 1);
         dup2(err, 2);
         setenv("DISPLAY", server->name.c_str(), 1);
+#ifdef VEXA_LSAN_SUPPRESSIONS
+        // The toolkit's one-time allocations, listed in tests/ui/lsan.supp.
+        std::string lsan = getenv("LSAN_OPTIONS") ? getenv("LSAN_OPTIONS") : "";
+        if (lsan.find("suppressions=") == std::string::npos)
+            setenv("LSAN_OPTIONS", (lsan + (lsan.empty() ? "" : ":") +
+                                    "suppressions=" VEXA_LSAN_SUPPRESSIONS).c_str(), 1);
+#endif
         for (const std::string &entry : env) {
             size_t eq = entry.find('=');
             std::string name = entry.substr(0, eq);
@@ -257,6 +265,11 @@ UiApp *startVexa(UiServer *server, const std::vector<std::string> &args,
     return app;
 }
 
+bool isRunning(UiApp *app)
+{
+    return !pollExit(app);
+}
+
 bool waitForExit(UiApp *app, int timeoutMs)
 {
     long long deadline = nowMs() + timeoutMs;
@@ -292,18 +305,23 @@ void sendDeleteWindow(UiServer *server, UiApp *app)
     XFlush(d);
 }
 
-int closeVexa(UiApp *app)
+int closeVexa(UiApp *app, std::string *stderrText)
 {
     if (!app)
         return -1;
     if (!pollExit(app)) {
-        kill(app->pid, SIGTERM);
-        if (!waitForExit(app, 3000)) {
+        if (app->mapped)
+            sendDeleteWindow(app->server, app);
+        else
+            kill(app->pid, SIGTERM);
+        if (!waitForExit(app, 5000)) {
             kill(app->pid, SIGKILL);
             waitForExit(app, 3000);
         }
     }
     int status = app->status;
+    if (stderrText)
+        *stderrText = appStderr(app);
     unlink(app->outPath.c_str());
     unlink(app->errPath.c_str());
     delete app;
@@ -599,32 +617,24 @@ const char *const lcdFontNames[] = {
 };
 
 // Each printable character's cell as a string of '0' and '1', drawn by the
-// harness with the LCD's font. The cell's last pixel column is left out: the
-// entry line's cursor may stand there.
+// harness with the font. The cell's last pixel column is left out: the entry
+// line's cursor may stand there.
 struct GlyphTable {
     Display *display = nullptr;
+    std::string fontName;
     int charWidth = 0, lineHeight = 0, descent = 0;
     std::map<std::string, char> glyphs;
 };
-GlyphTable glyphTable;
 
-const GlyphTable &glyphsFor(UiServer *server)
+GlyphTable makeGlyphTable(Display *d, XFontStruct *font, const std::string &fontName)
 {
-    if (glyphTable.display == server->display)
-        return glyphTable;
-    glyphTable = GlyphTable();
-    Display *d = server->display;
-    XFontStruct *font = nullptr;
-    for (const char *name : lcdFontNames)
-        if ((font = XLoadQueryFont(d, name)))
-            break;
-    if (!font)
-        return glyphTable;
-    glyphTable.display = d;
-    glyphTable.charWidth = font->max_bounds.width;
-    glyphTable.lineHeight = font->ascent + font->descent;
-    glyphTable.descent = font->descent;
-    int w = glyphTable.charWidth, h = glyphTable.lineHeight;
+    GlyphTable table;
+    table.display = d;
+    table.fontName = fontName;
+    table.charWidth = font->max_bounds.width;
+    table.lineHeight = font->ascent + font->descent;
+    table.descent = font->descent;
+    int w = table.charWidth, h = table.lineHeight;
     Pixmap cell = XCreatePixmap(d, DefaultRootWindow(d), static_cast<unsigned>(w),
                                 static_cast<unsigned>(h), 1);
     XGCValues values;
@@ -634,7 +644,7 @@ const GlyphTable &glyphsFor(UiServer *server)
     GC gc = XCreateGC(d, cell, GCForeground | GCBackground | GCFont, &values);
     for (int c = 0x20; c < 0x7f; c++) {
         char ch = static_cast<char>(c);
-        XDrawImageString(d, cell, gc, 0, h - glyphTable.descent, &ch, 1);
+        XDrawImageString(d, cell, gc, 0, h - table.descent, &ch, 1);
         XImage *image = XGetImage(d, cell, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
                                   1, XYPixmap);
         std::string key;
@@ -642,12 +652,59 @@ const GlyphTable &glyphsFor(UiServer *server)
             for (int x = 0; x + 1 < w; x++)
                 key += XGetPixel(image, x, y) ? '1' : '0';
         XDestroyImage(image);
-        glyphTable.glyphs.emplace(key, ch);
+        table.glyphs.emplace(key, ch);
     }
     XFreeGC(d, gc);
     XFreePixmap(d, cell);
-    XFreeFont(d, font);
-    return glyphTable;
+    return table;
+}
+
+std::list<GlyphTable> glyphTables; // a list: pointers into it stay valid
+
+// The table of the first of the names that the server has; null if none.
+const GlyphTable *glyphsFor(UiServer *server, const std::vector<std::string> &names)
+{
+    for (const GlyphTable &t : glyphTables)
+        if (t.display == server->display && t.fontName == names.front())
+            return &t;
+    for (const std::string &name : names) {
+        XFontStruct *font = XLoadQueryFont(server->display, name.c_str());
+        if (!font)
+            continue;
+        glyphTables.push_back(makeGlyphTable(server->display, font, names.front()));
+        XFreeFont(server->display, font);
+        return &glyphTables.back();
+    }
+    return nullptr;
+}
+
+// The text of the cells of one row at (x0, y0); inverse cells are read too.
+std::string readCells(const GlyphTable &table, const UiImage &image, unsigned long background,
+                      int x0, int y0, int cols, std::string *inverse)
+{
+    int cw = table.charWidth, lh = table.lineHeight;
+    std::string text;
+    std::string key;
+    for (int c = 0; c < cols; c++) {
+        key.clear();
+        for (int y = 0; y < lh; y++)
+            for (int x = 0; x + 1 < cw; x++)
+                key += image.at(x0 + c * cw + x, y0 + y) != background ? '1' : '0';
+        auto found = table.glyphs.find(key);
+        if (found != table.glyphs.end()) {
+            text += found->second;
+            if (inverse)
+                *inverse += '.';
+            continue;
+        }
+        for (char &bit : key)
+            bit = bit == '1' ? '0' : '1';
+        found = table.glyphs.find(key);
+        text += found != table.glyphs.end() ? found->second : '?';
+        if (inverse)
+            *inverse += found != table.glyphs.end() ? '#' : '.';
+    }
+    return text;
 }
 
 } // namespace
@@ -657,13 +714,14 @@ LcdScreen readLCD(UiServer *server, UiApp *app)
     LcdScreen screen = {};
     screen.cursorColumn = -1;
     Window lcd = findWidgetWindow(server, app, "lcdDA");
-    const GlyphTable &table = glyphsFor(server);
-    if (!lcd || !table.display)
+    static const std::vector<std::string> lcdFonts(std::begin(lcdFontNames), std::end(lcdFontNames));
+    const GlyphTable *table = glyphsFor(server, lcdFonts);
+    if (!lcd || !table)
         return screen;
     UiImage image = grabWindow(server, lcd);
     if (image.width == 0)
         return screen;
-    int cw = table.charWidth, lh = table.lineHeight;
+    int cw = table->charWidth, lh = table->lineHeight;
     screen.ok = true;
     screen.charWidth = cw;
     screen.lineHeight = lh;
@@ -672,25 +730,8 @@ LcdScreen readLCD(UiServer *server, UiApp *app)
     // The pixel column x = 0 is never drawn: it keeps the window's background.
     unsigned long background = image.at(0, 0);
     for (int r = 0; r < screen.rows; r++) {
-        std::string text, inverse;
-        for (int c = 0; c < screen.cols; c++) {
-            std::string key;
-            for (int y = 0; y < lh; y++)
-                for (int x = 0; x + 1 < cw; x++)
-                    key += image.at(c * cw + 2 + x, r * lh + 2 + y) != background ? '1' : '0';
-            auto found = table.glyphs.find(key);
-            if (found != table.glyphs.end()) {
-                text += found->second;
-                inverse += '.';
-                continue;
-            }
-            for (char &bit : key)
-                bit = bit == '1' ? '0' : '1';
-            found = table.glyphs.find(key);
-            text += found != table.glyphs.end() ? found->second : '?';
-            inverse += found != table.glyphs.end() ? '#' : '.';
-        }
-        screen.text.push_back(text);
+        std::string inverse;
+        screen.text.push_back(readCells(*table, image, background, 2, r * lh + 2, screen.cols, &inverse));
         screen.inverse.push_back(inverse);
     }
     if (screen.rows > 0) {
@@ -771,6 +812,36 @@ bool waitForLCDText(UiServer *server, UiApp *app, const std::vector<std::string>
         sleepMs(10);
     } while (nowMs() < deadline);
     return false;
+}
+
+std::string readTextLine(UiServer *server, Window window, const char *fontName)
+{
+    const GlyphTable *table = glyphsFor(server, {fontName});
+    UiImage image = grabWindow(server, window);
+    if (!table || image.width == 0)
+        return "";
+    std::map<unsigned long, size_t> counts;
+    for (unsigned long p : image.pixels)
+        counts[p]++;
+    unsigned long background = std::max_element(counts.begin(), counts.end(),
+        [](const auto &a, const auto &b) { return a.second < b.second; })->first;
+    int cw = table->charWidth, lh = table->lineHeight;
+    std::string best;
+    size_t bestScore = 0;
+    for (int y0 = 0; y0 + lh <= image.height; y0++) {
+        for (int x0 = 0; x0 < cw && x0 + cw <= image.width; x0++) {
+            std::string text = readCells(*table, image, background, x0, y0, (image.width - x0) / cw, nullptr);
+            size_t score = 0;
+            for (char c : text)
+                score += c != ' ' && c != '?';
+            if (score > bestScore) {
+                bestScore = score;
+                best = text;
+            }
+        }
+    }
+    size_t start = best.find_first_not_of(' ');
+    return start == std::string::npos ? "" : trimRight(best.substr(start));
 }
 
 // ---- Pixels -------------------------------------------------------------

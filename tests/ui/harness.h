@@ -5,7 +5,8 @@
 // matching every cell with the glyphs of the LCD's font, window geometry and
 // window properties. Nothing here looks inside the vexa process.
 //
-// Typical use in a GoogleTest:
+// The harness itself needs no GoogleTest (the window benchmark uses it too);
+// tests/ui/uitest.h adds what the GUI tests share. Typical use in a test:
 //
 //     UiServer *server = startServer();
 //     if (!server) GTEST_SKIP() << serverSkipReason();
@@ -41,6 +42,7 @@ void stopServer(UiServer *server);
 
 // ---- The vexa process ---------------------------------------------------
 struct UiApp {
+    UiServer *server;       // the server it runs on
     pid_t pid;
     bool mapped;            // the shell appeared on the screen in time
     Window shell;           // the top-level window (WM_CLASS "vexa"), 0 if not mapped
@@ -70,9 +72,14 @@ std::string appStderr(UiApp *app);
 // Asks the app to close as a window manager's close button does
 // (WM_PROTOCOLS / WM_DELETE_WINDOW on its shell).
 void sendDeleteWindow(UiServer *server, UiApp *app);
-// Ends the process if it still runs (SIGTERM, then SIGKILL), frees the record.
-// Returns its exit status (as in UiApp::status).
-int closeVexa(UiApp *app);
+// Ends the process if it still runs and frees the record: a mapped vexa is
+// closed as a window manager would (so LeakSanitizer checks it in the ASan
+// build), anything else gets SIGTERM; SIGKILL after 5 s. Returns the exit
+// status (as in UiApp::status); a clean close is 0. With stderrText, what the
+// program wrote on standard error is kept there.
+int closeVexa(UiApp *app, std::string *stderrText = nullptr);
+// True while the process runs (it fills exited and status once it has ended).
+bool isRunning(UiApp *app);
 
 // ---- Windows ------------------------------------------------------------
 struct UiRect {
@@ -138,6 +145,12 @@ bool waitForLCDRow(UiServer *server, UiApp *app, int row, const std::string &lab
 bool waitForLCDText(UiServer *server, UiApp *app, const std::vector<std::string> &rows,
                     int timeoutMs = 5000);
 std::string trimRight(const std::string &s);
+
+// Reads one line of text drawn in the core font fontName anywhere in the
+// window (a label, a menu item, a button): the cells are tried at every offset
+// and the reading with the most matching glyphs wins. Leading and trailing
+// blanks cannot be told from margins and are left out.
+std::string readTextLine(UiServer *server, Window window, const char *fontName = "fixed");
 
 // ---- Pixels -------------------------------------------------------------
 // The pixel values of a window's rectangle (ZPixmap, 0xRRGGBB on a 24-bit screen).

@@ -1,5 +1,5 @@
-// The command table and the entering of the entry line: the prefix lookup of
-// typed names, reading a line as a number and/or a name, and the three button
+// The dispatch of the command table: the prefix lookup of typed names, the
+// entering of the entry line as a number and/or a name, and the three button
 // callbacks. The table's names and help texts are checked against the golden
 // file by test_helptext.
 #include <cstring>
@@ -10,6 +10,7 @@
 
 #include "engine/cmdtable.h"
 #include "engine/commands.h"
+#include "engine/dispatch.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/lcdgrid.h"
