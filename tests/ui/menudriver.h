@@ -1,7 +1,8 @@
 // Driving vexa's menus and reading its mode line and pop-up windows from the
 // outside, as a person does, on top of the harness: items picked by keys or
 // clicks, texts read back from pixels, the selection and window properties.
-// Header-only, shared by the menu and help window tests.
+// Header-only, shared by the menu and help window tests, which include
+// tests/ui/uitest.h first.
 #pragma once
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -13,91 +14,23 @@
 
 #include "tests/ui/harness.h"
 
-// ---- Texts as pixels ----------------------------------------------------
+// ---- The mode line ----------------------------------------------------------
 
-// The pixels of an image that differ from its background, as rows of '#' and
-// '.', cut to the smallest box holding them all (empty when there are none).
-inline std::vector<std::string> inkOf(const UiImage &image, unsigned long background)
+// What the mode line shows, read from its pixels in its font, "fixed".
+inline std::string modeLineText(UiServer *server, UiApp *app)
 {
-    int top = image.height, bottom = -1, left = image.width, right = -1;
-    for (int y = 0; y < image.height; y++)
-        for (int x = 0; x < image.width; x++)
-            if (image.at(x, y) != background) {
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    std::vector<std::string> rows;
-    for (int y = top; y <= bottom; y++) {
-        std::string row;
-        for (int x = left; x <= right; x++)
-            row += image.at(x, y) != background ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
+    return readTextLine(server, findWidgetWindow(server, app, "modeDisplay"));
 }
 
-// The ink of a text drawn by the test itself in the named core font.
-inline std::vector<std::string> inkOfText(UiServer *server, const char *fontName,
-                                          const std::string &text)
-{
-    Display *d = server->display;
-    XFontStruct *font = XLoadQueryFont(d, fontName);
-    if (!font)
-        return {};
-    int width = XTextWidth(font, text.c_str(), static_cast<int>(text.size())) + 2;
-    int height = font->ascent + font->descent + 2;
-    Window root = DefaultRootWindow(d);
-    Pixmap pixmap = XCreatePixmap(d, root, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                  static_cast<unsigned>(DefaultDepth(d, DefaultScreen(d))));
-    GC gc = XCreateGC(d, pixmap, 0, nullptr);
-    XSetForeground(d, gc, WhitePixel(d, DefaultScreen(d)));
-    XFillRectangle(d, pixmap, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    XSetForeground(d, gc, BlackPixel(d, DefaultScreen(d)));
-    XSetFont(d, gc, font->fid);
-    XDrawString(d, pixmap, gc, 1, 1 + font->ascent, text.c_str(), static_cast<int>(text.size()));
-    XImage *ximage = XGetImage(d, pixmap, 0, 0, static_cast<unsigned>(width),
-                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    UiImage image;
-    image.width = width;
-    image.height = height;
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++)
-            image.pixels.push_back(XGetPixel(ximage, x, y) & 0xffffff);
-    XDestroyImage(ximage);
-    XFreeGC(d, gc);
-    XFreePixmap(d, pixmap);
-    XFreeFont(d, font);
-    return inkOf(image, WhitePixel(d, DefaultScreen(d)) & 0xffffff);
-}
-
-// The mode line's ink; the label has no shadow or highlight, so everything
-// that differs from its corner pixel is text.
-inline std::vector<std::string> modeLineInk(UiServer *server, UiApp *app)
-{
-    UiImage image = grabWindow(server, findWidgetWindow(server, app, "modeDisplay"));
-    if (image.width == 0)
-        return {};
-    return inkOf(image, image.at(0, 0));
-}
-
-// The font that the tests give the mode line (-xrm), so that its text can be
-// drawn the same way here.
-constexpr const char *MODE_LINE_FONT = "fixed";
-inline std::vector<std::string> modeLineArgs(void)
-{
-    return {"-xrm", std::string("*modeDisplay.fontList: ") + MODE_LINE_FONT};
-}
-
-// Waits until the mode line shows exactly text (its leading and trailing
-// blanks aside, which leave no ink).
+// Waits until the mode line shows text; its leading and trailing blanks leave
+// no ink, so they are not compared.
 inline bool waitForModeLine(UiServer *server, UiApp *app, const std::string &text,
                             int timeoutMs = 3000)
 {
-    std::vector<std::string> expected = inkOfText(server, MODE_LINE_FONT, text);
+    size_t first = text.find_first_not_of(' ');
+    std::string expected = first == std::string::npos ? "" : trimRight(text.substr(first));
     for (int waited = 0;; waited += 10) {
-        if (!expected.empty() && modeLineInk(server, app) == expected)
+        if (modeLineText(server, app) == expected)
             return true;
         if (waited >= timeoutMs)
             return false;

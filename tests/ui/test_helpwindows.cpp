@@ -2,7 +2,8 @@
 // and the accelerator, told apart by their titles (WM_NAME), read back through
 // the selection as a person copies their text, hidden by Dismiss and by the
 // window manager's close, and shown again.
-#include <gtest/gtest.h>
+
+#include "tests/ui/uitest.h"
 
 #include <cstring>
 
@@ -32,12 +33,12 @@ protected:
         server = startServer();
         if (!server)
             GTEST_SKIP() << serverSkipReason();
-        app = startVexa(server, modeLineArgs());
+        app = startVexa(server, {});
         ASSERT_TRUE(app->mapped) << appStderr(app);
     }
     void TearDown() override
     {
-        closeVexa(app);
+        closeVexaExpectingSuccess(app);
         stopServer(server);
     }
 
@@ -225,7 +226,7 @@ TEST_F(HelpWindowsTest, BothWindowsOpenTogetherAndTheCalculatorKeepsWorking)
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
     pressKey(server, "ctrl+x");
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "0x5")) << lcdDump(server, app);
-    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"));
+    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal")) << modeLineText(server, app);
     EXPECT_EQ(appStderr(app), "");
 }
 

@@ -1,8 +1,8 @@
 // The menu bar as a person uses it on a real X server: accelerators with the
 // keyboard in the LCD or elsewhere in the window, F10, mnemonics and clicks.
 // What each choice does is read back from the LCD's and the mode line's pixels.
-#include <gtest/gtest.h>
 
+#include "tests/ui/uitest.h"
 #include "tests/ui/menudriver.h"
 
 namespace {
@@ -20,12 +20,12 @@ protected:
     }
     void TearDown() override
     {
-        closeVexa(app);
+        closeVexaExpectingSuccess(app);
         stopServer(server);
     }
     void start(void)
     {
-        app = startVexa(server, modeLineArgs());
+        app = startVexa(server, {});
         ASSERT_TRUE(app->mapped) << appStderr(app);
     }
     void pointAt(const char *widget)
@@ -66,7 +66,7 @@ TEST_F(MenuBarTest, EveryModeItemChangesTheLcdAndTheModeLine)
     start();
     typeText(server, "255 0 1 cplx\n");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "(0, 1)")) << lcdDump(server, app);
-    ASSERT_TRUE(waitForModeLine(server, app, START_MODES));
+    ASSERT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
     // First every item by its accelerator, then every item from the menus,
     // each menu way in turn.
     const Pick menuWays[] = {Pick::F10Keys, Pick::Mnemonics, Pick::Clicks};
@@ -79,7 +79,7 @@ TEST_F(MenuBarTest, EveryModeItemChangesTheLcdAndTheModeLine)
                 ASSERT_TRUE(pressKey(server, item.accelerator));
             else
                 ASSERT_EQ(pickItem(server, app, item.path, way), "");
-            EXPECT_TRUE(waitForModeLine(server, app, item.modeText));
+            EXPECT_TRUE(waitForModeLine(server, app, item.modeText)) << modeLineText(server, app);
             EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", item.level2)) << lcdDump(server, app);
             EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", item.level1)) << lcdDump(server, app);
         }
@@ -111,7 +111,7 @@ TEST_F(MenuBarTest, AcceleratorsWorkFromAnywhereInTheMainWindow)
         SCOPED_TRACE(std::string(place.accelerator) + " over " + place.widget);
         pointAt(place.widget);
         ASSERT_TRUE(pressKey(server, place.accelerator));
-        EXPECT_TRUE(waitForModeLine(server, app, place.modeText));
+        EXPECT_TRUE(waitForModeLine(server, app, place.modeText)) << modeLineText(server, app);
         EXPECT_TRUE(waitForLCDRow(server, app, -1, "a", "")) << lcdDump(server, app);
         EXPECT_EQ(readLCD(server, app).cursorColumn, 1);
     }
@@ -143,7 +143,7 @@ TEST_F(MenuBarTest, ChoosingTheModeAlreadySetRedrawsTheLcd)
         keyUp(server, letter);
         keyUp(server, "ctrl");
         EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "42")) << lcdDump(server, app);
-        EXPECT_TRUE(waitForModeLine(server, app, START_MODES));
+        EXPECT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
     }
     XFreeGC(server->display, gc);
 }
@@ -155,8 +155,8 @@ TEST_F(MenuBarTest, DisplayModeRedrawsTheLcdAndLeavesTheModeLine)
     start();
     typeText(server, "1 2 3 4 2 2 matrix 7\n");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "7")) << lcdDump(server, app);
-    ASSERT_TRUE(waitForModeLine(server, app, START_MODES));
-    std::vector<std::string> modeLine = modeLineInk(server, app);
+    ASSERT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
+    std::string modeLine = modeLineText(server, app);
     // Level 2 in its short form takes one row; in its long form, two.
     struct Choice {
         const char *name;
@@ -175,7 +175,7 @@ TEST_F(MenuBarTest, DisplayModeRedrawsTheLcdAndLeavesTheModeLine)
         ASSERT_EQ(pickItem(server, app, choice.path, choice.way), "");
         EXPECT_TRUE(waitForLCDRow(server, app, -2, choice.label, choice.value)) << lcdDump(server, app);
         EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "7")) << lcdDump(server, app);
-        EXPECT_EQ(modeLineInk(server, app), modeLine);
+        EXPECT_EQ(modeLineText(server, app), modeLine);
     }
 }
 
@@ -185,7 +185,7 @@ TEST_F(MenuBarTest, ClearEmptiesTheDisplayAndKeepsTheModes)
 {
     start();
     ASSERT_TRUE(pressKey(server, "ctrl+x"));
-    ASSERT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"));
+    ASSERT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal")) << modeLineText(server, app);
     const std::vector<std::string> empty = {"8:", "7:", "6:", "5:", "4:", "3:", "2:", "1:"};
     struct Session {
         const char *name;
@@ -207,7 +207,7 @@ TEST_F(MenuBarTest, ClearEmptiesTheDisplayAndKeepsTheModes)
             ASSERT_EQ(pickItem(server, app, {0, -1, 0}, Pick::Clicks), "");
         EXPECT_TRUE(waitForLCDText(server, app, empty)) << lcdDump(server, app);
         EXPECT_EQ(readLCD(server, app).cursorColumn, -1);
-        EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"));
+        EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal")) << modeLineText(server, app);
     }
     pointAt("lcdDA");
     typeText(server, "10\n");
