@@ -72,14 +72,16 @@ constexpr const char *OPTIONS_MNEMONICS[] = {"b", "r", "c", "d"};
 constexpr int BAR_MENU_ENTRIES[] = {2, 4, 2};
 constexpr int OPTIONS_MENU_ENTRIES[] = {4, 2, 2, 2};
 
-// The posted menus: viewable override-redirect windows on the root, lowest first.
+// The posted menus: viewable override-redirect windows on the screen, lowest
+// first. Motif's drag window, which it maps off the screen once a text widget
+// exists, is not one.
 inline std::vector<Window> postedMenus(UiServer *server)
 {
     std::vector<Window> menus;
     for (Window w : childWindows(server, DefaultRootWindow(server->display))) {
         XWindowAttributes a;
         if (XGetWindowAttributes(server->display, w, &a) && a.override_redirect &&
-            a.map_state == IsViewable)
+            a.map_state == IsViewable && a.x + a.width > 0 && a.y + a.height > 0)
             menus.push_back(w);
     }
     return menus;
@@ -125,8 +127,11 @@ inline std::vector<int> menuEntryMiddles(UiServer *server, Window menu)
 }
 
 // Clicks entry index of the topmost posted menu, which must show entries.
+// Like keys, a click that comes while Motif still moves its grabs to a menu
+// just posted is lost, so it waits as a person would.
 inline bool clickMenuEntry(UiServer *server, int index, int entries)
 {
+    settle(server, 60);
     std::vector<Window> menus = postedMenus(server);
     if (menus.empty())
         return false;
