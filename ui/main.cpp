@@ -29,7 +29,7 @@ static_assert(sizeof icon_bits == 60 * 8, "60 rows of 8 bytes");
 
 // The toolkit's own message for a display it cannot open does not say which
 // display was meant when DISPLAY is unset; say it, and end with status 1.
-static void toolkitErrorHandler(String name, String type, String className, String defaultText,
+_X_NORETURN static void toolkitErrorHandler(String name, String type, String className, String defaultText,
                                 String *params, Cardinal *paramCount)
 {
     if (strcmp(name, "invalidDisplay") == 0) {
@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     XtVaSetValues(topLevel, XmNdeleteResponse, XmDO_NOTHING, nullptr);
     Atom deleteWindow = XmInternAtom(XtDisplay(topLevel), const_cast<char *>("WM_DELETE_WINDOW"), False);
     XmAddWMProtocolCallback(topLevel, deleteWindow, deleteWindowCB, nullptr);
-    setShellSizeHints(topLevel, mainWindow);
+    setShellSizeHints(topLevel);
 
     XtRealizeWidget(topLevel);
     XtAppMainLoop(app);

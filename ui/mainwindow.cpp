@@ -56,7 +56,7 @@ static XtWidgetGeometry preferredSize(Widget widget)
     return preferred;
 }
 
-void setShellSizeHints(Widget shell, Widget)
+void setShellSizeHints(Widget shell)
 {
     XtWidgetGeometry menu = preferredSize(menuBar);
     XtWidgetGeometry mode = preferredSize(modeLine);

@@ -10,4 +10,4 @@ Widget createMainWindow(Widget shell);
 // Gives the shell a minimum size that keeps the menu bar on one row, the mode
 // line, one LCD row and the whole pad usable, and a base size of 0 x 0 so that
 // -geometry counts from the window's real size. Call before realizing.
-void setShellSizeHints(Widget shell, Widget mainWindow);
+void setShellSizeHints(Widget shell);

@@ -144,10 +144,14 @@ UiServer *startServer(int width, int height)
     return server;
 }
 
+static void forgetGlyphs(Display *display);
+
 void stopServer(UiServer *server)
 {
     if (!server)
         return;
+    // The next server's connection may get the same address: drop its glyphs.
+    forgetGlyphs(server->display);
     if (server->display)
         XCloseDisplay(server->display);
     kill(server->pid, SIGTERM);
@@ -660,6 +664,15 @@ GlyphTable makeGlyphTable(Display *d, XFontStruct *font, const std::string &font
 }
 
 std::list<GlyphTable> glyphTables; // a list: pointers into it stay valid
+
+} // namespace
+
+static void forgetGlyphs(Display *display)
+{
+    glyphTables.remove_if([display](const GlyphTable &t) { return t.display == display; });
+}
+
+namespace {
 
 // The table of the first of the names that the server has; null if none.
 const GlyphTable *glyphsFor(UiServer *server, const std::vector<std::string> &names)

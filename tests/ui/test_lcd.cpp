@@ -158,6 +158,7 @@ TEST_F(LcdTest, TooSmallForOneCellDrawsNothingAndRecovers)
     // The pad and the mode line keep their heights, so the LCD is squeezed out.
     resizeShell(14, 200);
     UiImage image = grabWindow(server, lcd);
+    ASSERT_FALSE(image.pixels.empty());
     for (unsigned long pixel : image.pixels)
         ASSERT_EQ(pixel, image.pixels.front()) << "something was drawn in a window of no cells";
     // The pointer left with the shrinking LCD; keys typed over the window still reach it.

@@ -26,6 +26,8 @@ protected:
     {
         closeVexaExpectingSuccess(app);
         stopServer(server);
+        if (!fontDir.empty())
+            system(("rm -rf " + fontDir).c_str());
     }
     void start(const std::vector<std::string> &args = {})
     {
@@ -33,6 +35,30 @@ protected:
         app = startVexa(server, args);
         ASSERT_TRUE(app->mapped) << appStderr(app);
     }
+    // Sets the server's font path to a folder with only the cursor font and the
+    // given files of the misc fonts; false when that cannot be done or "fixed"
+    // (the server's usual font) is still found.
+    bool useOnlyFonts(const std::vector<std::string> &files)
+    {
+        char dir[] = "/tmp/vexa-fonts-XXXXXX";
+        if (!mkdtemp(dir))
+            return false;
+        fontDir = dir;
+        std::string setup = "cp /usr/share/fonts/X11/misc/cursor.pcf.gz";
+        for (const std::string &file : files)
+            setup += " /usr/share/fonts/X11/misc/" + file;
+        setup += " " + fontDir + " && mkfontdir " + fontDir;
+        if (system(setup.c_str()) != 0)
+            return false;
+        char *path[] = {dir};
+        XSetFontPath(server->display, path, 1);
+        XFontStruct *fixed = XLoadQueryFont(server->display, "fixed");
+        if (fixed)
+            XFreeFont(server->display, fixed);
+        return !fixed;
+    }
+    std::string fontDir;
+
     void resizeShell(int width, int height)
     {
         XResizeWindow(server->display, app->shell, unsigned(width), unsigned(height));
@@ -209,22 +235,26 @@ TEST_F(WindowTest, WithoutADisplayOneLineNamesItAndTheStatusIsOne)
     }
 }
 
+TEST_F(WindowTest, TheFirstFontOfTheListThatLoadsSetsTheCells)
+{
+    // Only 10 x 20 (which the third pattern also names): 396 / 10 columns, 196 / 20 rows.
+    if (!useOnlyFonts({"10x20-ISO8859-1.pcf.gz"}))
+        GTEST_SKIP() << "cannot set up a font path with only 10x20";
+    start();
+    LcdScreen screen = readLCD(server, app);
+    EXPECT_EQ(screen.charWidth, 10);
+    EXPECT_EQ(screen.lineHeight, 20);
+    EXPECT_EQ(screen.cols, 39);
+    ASSERT_EQ(screen.rows, 9) << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, 0, "9:", "")) << lcdDump(server, app);
+    typeText(server, "2 3+");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
+}
+
 TEST_F(WindowTest, NoFontOfTheListIsFatalWithStatusOne)
 {
-    // A font path with only the cursor font: none of the LCD's fonts loads.
-    char dir[] = "/tmp/vexa-fonts-XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    std::string d = dir;
-    std::string setup = "cp /usr/share/fonts/X11/misc/cursor.pcf.gz " + d + " && mkfontdir " + d;
-    char *path[] = {dir};
-    if (system(setup.c_str()) == 0)
-        XSetFontPath(server->display, path, 1);
-    XFontStruct *fixed = XLoadQueryFont(server->display, "fixed");
-    if (fixed) {
-        XFreeFont(server->display, fixed);
-        system(("rm -rf " + d).c_str());
+    if (!useOnlyFonts({}))
         GTEST_SKIP() << "cannot set up a font path without the LCD's fonts";
-    }
     app = startVexa(server, {}, {}, 5000);
     ASSERT_TRUE(waitForExit(app, 5000));
     EXPECT_EQ(app->status, 1);
@@ -236,7 +266,6 @@ TEST_F(WindowTest, NoFontOfTheListIsFatalWithStatusOne)
     std::string err = appStderr(app);
     ASSERT_GE(err.size(), message.size());
     EXPECT_EQ(err.substr(err.size() - message.size()), message);
-    system(("rm -rf " + d).c_str());
 }
 
 } // namespace
