@@ -66,7 +66,8 @@ static Widget createShell(const TextWindow &window)
 {
     Widget shell = XtVaCreatePopupShell(window.shellName, xmDialogShellWidgetClass, topLevel,
         XmNdeleteResponse, XmDO_NOTHING, nullptr);
-    Atom deleteWindow = XmInternAtom(XtDisplay(shell), const_cast<char *>("WM_DELETE_WINDOW"), False);
+    Atom deleteWindow =
+        XmInternAtom(XtDisplay(shell), const_cast<char *>("WM_DELETE_WINDOW"), False);
     XmAddWMProtocolCallback(shell, deleteWindow, dismissCB, shell);
     return shell;
 }

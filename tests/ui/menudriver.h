@@ -207,7 +207,8 @@ inline std::string pickItem(UiServer *server, UiApp *app, MenuPath path, Pick wa
         if (path.sub >= 0) {
             pressKey(server, OPTIONS_MNEMONICS[path.sub]);
             if (!waitForPostedMenus(server, posted + 2))
-                return std::string("the mnemonic ") + OPTIONS_MNEMONICS[path.sub] + " posts no menu";
+                return std::string("the mnemonic ") + OPTIONS_MNEMONICS[path.sub] +
+                       " posts no menu";
         }
         // Motif moves the keyboard between menus as it posts them and moves
         // the highlight; keys that come faster than that get lost, so the

@@ -78,7 +78,8 @@ protected:
         std::vector<Window> formChildren = childWindows(server, shellChildren[0]);
         if (formChildren.size() != 2)
             return popup;
-        bool firstLower = windowRect(server, formChildren[0]).y > windowRect(server, formChildren[1]).y;
+        bool firstLower =
+            windowRect(server, formChildren[0]).y > windowRect(server, formChildren[1]).y;
         popup.dismiss = formChildren[firstLower ? 0 : 1];
         Window scrolled = formChildren[firstLower ? 1 : 0];
         for (Window w : childWindows(server, scrolled)) {
@@ -119,7 +120,8 @@ std::string commandLinesOfTable(void)
             if (!entry.name)
                 continue;
             std::string name = entry.name;
-            lines += name + std::string(name.size() < 12 ? 12 - name.size() : 0, ' ') + entry.help + "\n";
+            std::string padding(name.size() < 12 ? 12 - name.size() : 0, ' ');
+            lines += name + padding + entry.help + "\n";
         }
     }
     return lines;
@@ -131,7 +133,8 @@ TEST_F(HelpWindowsTest, HelpShowsTheIntroductionThenEveryNamedCommand)
     ASSERT_TRUE(help.text) << "no window titled Help with a text";
     std::string shown = textOf(help);
     std::string commands = commandLinesOfTable();
-    EXPECT_EQ(shown.rfind("\nVEXA  v" VEXA_VERSION "\n\n", 0), 0u) << shown;
+    const std::string opening = "\nVEXA  v" VEXA_VERSION "\n\n";
+    EXPECT_EQ(shown.substr(0, opening.size()), opening) << shown;
     ASSERT_GT(shown.size(), commands.size());
     EXPECT_EQ(shown.substr(shown.size() - commands.size()), commands);
     // The window shows the engine's help text whole, nothing cut or added.
@@ -145,10 +148,13 @@ TEST_F(HelpWindowsTest, LicenseShowsTheHolderAndTheNotice)
     Popup license = partsOf(ask("License", false, Pick::F10Keys));
     ASSERT_TRUE(license.text) << "no window titled License with a text";
     std::string shown = textOf(license);
-    EXPECT_EQ(shown.rfind("\n\nCopyright (C) 2026 The VEXA developers\n\nThis program is free software", 0),
-              0u) << shown;
-    for (const char *part : {"either version 2 of the License, or\n(at your option) any later version.",
-                             "WITHOUT ANY WARRANTY", "You should have received a copy"})
+    // Two empty lines, the holder of the rights, an empty line, the notice.
+    const std::string opening =
+        "\n\nCopyright (C) 2026 The VEXA developers\n\nThis program is free software";
+    EXPECT_EQ(shown.substr(0, opening.size()), opening) << shown;
+    for (const char *part :
+         {"either version 2 of the License, or\n(at your option) any later version.",
+          "WITHOUT ANY WARRANTY", "You should have received a copy"})
         EXPECT_NE(shown.find(part), std::string::npos) << part;
     // The notice's last line, then three empty lines.
     const std::string ending = "USA.\n\n\n\n";
@@ -201,7 +207,8 @@ TEST_F(HelpWindowsTest, WindowManagerCloseHidesTheWindow)
         bool byAccelerator;
         Pick way;
     };
-    for (const Row &row : {Row{"Help", true, Pick::Clicks}, Row{"License", false, Pick::Mnemonics}}) {
+    for (const Row &row :
+         {Row{"Help", true, Pick::Clicks}, Row{"License", false, Pick::Mnemonics}}) {
         SCOPED_TRACE(row.title);
         Window shell = ask(row.title, row.byAccelerator, row.way);
         ASSERT_TRUE(shell);
@@ -226,7 +233,8 @@ TEST_F(HelpWindowsTest, BothWindowsOpenTogetherAndTheCalculatorKeepsWorking)
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
     pressKey(server, "ctrl+x");
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "0x5")) << lcdDump(server, app);
-    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal")) << modeLineText(server, app);
+    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"))
+        << modeLineText(server, app);
     EXPECT_EQ(appStderr(app), "");
 }
 

@@ -74,7 +74,8 @@ TEST_F(MenuBarTest, EveryModeItemChangesTheLcdAndTheModeLine)
         int index = 0;
         for (const ModeItem &item : modeItems) {
             Pick way = menuWays[index++ % 3];
-            SCOPED_TRACE(std::string(item.name) + " by " + (pass == 0 ? item.accelerator : pickName(way)));
+            SCOPED_TRACE(std::string(item.name) + " by " +
+                         (pass == 0 ? item.accelerator : pickName(way)));
             if (pass == 0)
                 ASSERT_TRUE(pressKey(server, item.accelerator));
             else
@@ -130,7 +131,8 @@ TEST_F(MenuBarTest, ChoosingTheModeAlreadySetRedrawsTheLcd)
     Window lcd = findWidgetWindow(server, app, "lcdDA");
     UiRect r = windowRect(server, lcd);
     GC gc = XCreateGC(server->display, lcd, 0, nullptr);
-    XSetForeground(server->display, gc, BlackPixel(server->display, DefaultScreen(server->display)));
+    XSetForeground(server->display, gc,
+                   BlackPixel(server->display, DefaultScreen(server->display)));
     for (const char *letter : {"d", "a", "r"}) {
         SCOPED_TRACE(std::string("ctrl+") + letter);
         keyDown(server, "ctrl");
@@ -138,7 +140,8 @@ TEST_F(MenuBarTest, ChoosingTheModeAlreadySetRedrawsTheLcd)
         XFillRectangle(server->display, lcd, gc, 0, r.height / 2, static_cast<unsigned>(r.width),
                        static_cast<unsigned>(r.height / 2));
         settle(server, 30);
-        ASSERT_FALSE(waitForLCDRow(server, app, -1, "1:", "42", 100)) << "the LCD was not painted over";
+        ASSERT_FALSE(waitForLCDRow(server, app, -1, "1:", "42", 100))
+            << "the LCD was not painted over";
         keyDown(server, letter);
         keyUp(server, letter);
         keyUp(server, "ctrl");
@@ -173,7 +176,8 @@ TEST_F(MenuBarTest, DisplayModeRedrawsTheLcdAndLeavesTheModeLine)
     for (const Choice &choice : choices) {
         SCOPED_TRACE(std::string(choice.name) + " by " + pickName(choice.way));
         ASSERT_EQ(pickItem(server, app, choice.path, choice.way), "");
-        EXPECT_TRUE(waitForLCDRow(server, app, -2, choice.label, choice.value)) << lcdDump(server, app);
+        EXPECT_TRUE(waitForLCDRow(server, app, -2, choice.label, choice.value))
+            << lcdDump(server, app);
         EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "7")) << lcdDump(server, app);
         EXPECT_EQ(modeLineText(server, app), modeLine);
     }
@@ -185,7 +189,8 @@ TEST_F(MenuBarTest, ClearEmptiesTheDisplayAndKeepsTheModes)
 {
     start();
     ASSERT_TRUE(pressKey(server, "ctrl+x"));
-    ASSERT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal")) << modeLineText(server, app);
+    ASSERT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"))
+        << modeLineText(server, app);
     const std::vector<std::string> empty = {"8:", "7:", "6:", "5:", "4:", "3:", "2:", "1:"};
     struct Session {
         const char *name;
@@ -207,7 +212,8 @@ TEST_F(MenuBarTest, ClearEmptiesTheDisplayAndKeepsTheModes)
             ASSERT_EQ(pickItem(server, app, {0, -1, 0}, Pick::Clicks), "");
         EXPECT_TRUE(waitForLCDText(server, app, empty)) << lcdDump(server, app);
         EXPECT_EQ(readLCD(server, app).cursorColumn, -1);
-        EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal")) << modeLineText(server, app);
+        EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"))
+            << modeLineText(server, app);
     }
     pointAt("lcdDA");
     typeText(server, "10\n");
