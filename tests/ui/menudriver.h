@@ -98,32 +98,125 @@ inline bool waitForPostedMenus(UiServer *server, size_t count, int timeoutMs = 3
     }
 }
 
-// The vertical middles of the entries of a posted menu: the bands of rows that
-// hold dark (text) pixels; bands closer than 4 rows are one entry, so that a
-// mnemonic's underline belongs to its label.
-inline std::vector<int> menuEntryMiddles(UiServer *server, Window menu)
+// Text pixels: menus draw their texts in black, their shadows in greys.
+inline bool isDark(unsigned long pixel)
 {
-    UiImage image = grabWindow(server, menu);
-    std::vector<int> middles;
-    int start = -1, last = -10;
+    return ((pixel >> 16) & 0xff) < 0x40 && ((pixel >> 8) & 0xff) < 0x40 && (pixel & 0xff) < 0x40;
+}
+
+// The rows of a menu's image from top to bottom (inclusive) that one entry's
+// texts take.
+struct EntryBand {
+    int top, bottom;
+};
+
+// The entries of a posted menu: the bands of rows that hold dark pixels;
+// bands closer than 4 rows are one entry, so that an underline belongs to its label.
+inline std::vector<EntryBand> menuEntryBands(const UiImage &image)
+{
+    std::vector<EntryBand> bands;
     for (int y = 0; y < image.height; y++) {
         bool dark = false;
-        for (int x = 0; x < image.width && !dark; x++) {
-            unsigned long p = image.at(x, y);
-            dark = ((p >> 16) & 0xff) < 0x40 && ((p >> 8) & 0xff) < 0x40 && (p & 0xff) < 0x40;
-        }
+        for (int x = 0; x < image.width && !dark; x++)
+            dark = isDark(image.at(x, y));
         if (!dark)
             continue;
-        if (y - last >= 4) {
-            if (start >= 0)
-                middles.push_back((start + last) / 2);
-            start = y;
+        if (bands.empty() || y - bands.back().bottom >= 4)
+            bands.push_back({y, y});
+        bands.back().bottom = y;
+    }
+    return bands;
+}
+
+inline std::vector<int> menuEntryMiddles(UiServer *server, Window menu)
+{
+    std::vector<int> middles;
+    for (const EntryBand &band : menuEntryBands(grabWindow(server, menu)))
+        middles.push_back((band.top + band.bottom) / 2);
+    return middles;
+}
+
+// The dark pixels of a part of an image as rows of '#' and '.', cut to the
+// smallest box that holds them.
+inline std::vector<std::string> darkInk(const UiImage &image, int left, int right, int top,
+                                        int bottom)
+{
+    int x0 = right + 1, x1 = left - 1, y0 = bottom + 1, y1 = top - 1;
+    for (int y = top; y <= bottom; y++)
+        for (int x = left; x <= right; x++)
+            if (isDark(image.at(x, y))) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    std::vector<std::string> rows;
+    for (int y = y0; y <= y1; y++) {
+        std::string row;
+        for (int x = x0; x <= x1; x++)
+            row += isDark(image.at(x, y)) ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The texts an entry shows, left to right, as ink: runs of dark columns at
+// least 12 pixels (two characters of "fixed") apart are separate texts, so a
+// label and its accelerator text come apart and the words of one label stay together.
+inline std::vector<std::vector<std::string>> entryTexts(const UiImage &image, EntryBand band)
+{
+    std::vector<std::vector<std::string>> texts;
+    int start = -1, last = -100;
+    for (int x = 0; x <= image.width; x++) {
+        bool dark = false;
+        for (int y = band.top; x < image.width && y <= band.bottom && !dark; y++)
+            dark = isDark(image.at(x, y));
+        if (dark) {
+            if (start >= 0 && x - last > 12) {
+                texts.push_back(darkInk(image, start, last, band.top, band.bottom));
+                start = -1;
+            }
+            if (start < 0)
+                start = x;
+            last = x;
         }
-        last = y;
     }
     if (start >= 0)
-        middles.push_back((start + last) / 2);
-    return middles;
+        texts.push_back(darkInk(image, start, last, band.top, band.bottom));
+    return texts;
+}
+
+// The ink of a text drawn by the test itself in black in a core font.
+inline std::vector<std::string> inkOfText(UiServer *server, const std::string &text,
+                                          const char *fontName = "fixed")
+{
+    Display *d = server->display;
+    XFontStruct *font = XLoadQueryFont(d, fontName);
+    if (!font)
+        return {};
+    int screen = DefaultScreen(d);
+    unsigned width = unsigned(XTextWidth(font, text.c_str(), int(text.size())) + 2);
+    unsigned height = unsigned(font->ascent + font->descent + 2);
+    Pixmap pixmap = XCreatePixmap(d, DefaultRootWindow(d), width, height,
+                                  unsigned(DefaultDepth(d, screen)));
+    GC gc = XCreateGC(d, pixmap, 0, nullptr);
+    XSetForeground(d, gc, WhitePixel(d, screen));
+    XFillRectangle(d, pixmap, gc, 0, 0, width, height);
+    XSetForeground(d, gc, BlackPixel(d, screen));
+    XSetFont(d, gc, font->fid);
+    XDrawString(d, pixmap, gc, 1, 1 + font->ascent, text.c_str(), int(text.size()));
+    XImage *drawn = XGetImage(d, pixmap, 0, 0, width, height, AllPlanes, ZPixmap);
+    UiImage image;
+    image.width = int(width);
+    image.height = int(height);
+    for (int y = 0; y < image.height; y++)
+        for (int x = 0; x < image.width; x++)
+            image.pixels.push_back(XGetPixel(drawn, x, y) & 0xffffff);
+    XDestroyImage(drawn);
+    XFreeGC(d, gc);
+    XFreePixmap(d, pixmap);
+    XFreeFont(d, font);
+    return darkInk(image, 0, image.width - 1, 0, image.height - 1);
 }
 
 // Clicks entry index of the topmost posted menu, which must show entries.
@@ -166,6 +259,28 @@ inline std::vector<Window> barCascades(UiServer *server, UiApp *app)
     return cascades;
 }
 
+// Posts the menu that holds the item at path by clicks on the cascades; the
+// topmost posted menu is then that menu. Returns what went wrong, or "".
+inline std::string postMenuByClicks(UiServer *server, UiApp *app, MenuPath path)
+{
+    size_t posted = postedMenus(server).size();
+    std::vector<Window> cascades = barCascades(server, app);
+    if (cascades.size() != 3)
+        return "the bar shows " + std::to_string(cascades.size()) + " cascades";
+    UiRect r = windowRect(server, cascades[static_cast<size_t>(path.bar)]);
+    clickAt(server, cascades[static_cast<size_t>(path.bar)], r.width / 2, r.height / 2);
+    if (!waitForPostedMenus(server, posted + 1))
+        return "a click on the bar posts no menu";
+    if (path.sub >= 0) {
+        if (!clickMenuEntry(server, path.sub, BAR_MENU_ENTRIES[path.bar]))
+            return "the bar's menu does not show its entries";
+        if (!waitForPostedMenus(server, posted + 2))
+            return "a click on the cascade posts no menu";
+    }
+    settle(server, 60);
+    return "";
+}
+
 // Picks the item at path the given way and waits until the menus are down.
 // Returns what went wrong, or an empty text.
 inline std::string pickItem(UiServer *server, UiApp *app, MenuPath path, Pick way)
@@ -173,19 +288,9 @@ inline std::string pickItem(UiServer *server, UiApp *app, MenuPath path, Pick wa
     size_t posted = postedMenus(server).size();
     int entries = path.sub < 0 ? BAR_MENU_ENTRIES[path.bar] : OPTIONS_MENU_ENTRIES[path.sub];
     if (way == Pick::Clicks) {
-        std::vector<Window> cascades = barCascades(server, app);
-        if (cascades.size() != 3)
-            return "the bar shows " + std::to_string(cascades.size()) + " cascades";
-        UiRect r = windowRect(server, cascades[static_cast<size_t>(path.bar)]);
-        clickAt(server, cascades[static_cast<size_t>(path.bar)], r.width / 2, r.height / 2);
-        if (!waitForPostedMenus(server, posted + 1))
-            return "a click on the bar posts no menu";
-        if (path.sub >= 0) {
-            if (!clickMenuEntry(server, path.sub, BAR_MENU_ENTRIES[path.bar]))
-                return "the bar's menu does not show its entries";
-            if (!waitForPostedMenus(server, posted + 2))
-                return "a click on the cascade posts no menu";
-        }
+        std::string failure = postMenuByClicks(server, app, path);
+        if (!failure.empty())
+            return failure;
         if (!clickMenuEntry(server, path.item, entries))
             return "the item's menu does not show its entries";
     } else {

@@ -89,6 +89,50 @@ TEST_F(MenuBarTest, EveryModeItemChangesTheLcdAndTheModeLine)
     EXPECT_EQ(appStdout(app), "");
 }
 
+// Every menu of items shows each item's label, which is its widget name, and
+// its accelerator text where it has one: Short, Long and License have none.
+TEST_F(MenuBarTest, MenusShowTheirItemsWithTheirAcceleratorTexts)
+{
+    start();
+    struct Entry {
+        const char *label;
+        const char *acceleratorText;  // or null
+    };
+    struct Menu {
+        const char *name;
+        MenuPath path;  // of its first item
+        std::vector<Entry> entries;
+    };
+    const Menu menus[] = {
+        {"File", {0, -1, 0}, {{"Clear", "Ctrl+l"}, {"Quit", "Ctrl+c"}}},
+        {"Base", {1, 0, 0},
+         {{"Binary", "Ctrl+b"}, {"Octal", "Ctrl+o"}, {"Decimal", "Ctrl+d"}, {"Hex", "Ctrl+x"}}},
+        {"Radix", {1, 1, 0}, {{"Degrees", "Ctrl+g"}, {"Radians", "Ctrl+a"}}},
+        {"Coordinate Mode", {1, 2, 0}, {{"Rectangular", "Ctrl+r"}, {"Polar", "Ctrl+p"}}},
+        {"Display Mode", {1, 3, 0}, {{"Short", nullptr}, {"Long", nullptr}}},
+        {"Help", {2, -1, 0}, {{"License", nullptr}, {"Help", "Ctrl+h"}}},
+    };
+    for (const Menu &menu : menus) {
+        SCOPED_TRACE(menu.name);
+        ASSERT_EQ(postMenuByClicks(server, app, menu.path), "");
+        UiImage image = grabWindow(server, postedMenus(server).back());
+        std::vector<EntryBand> bands = menuEntryBands(image);
+        ASSERT_EQ(bands.size(), menu.entries.size());
+        for (size_t i = 0; i < bands.size(); i++) {
+            const Entry &entry = menu.entries[i];
+            std::vector<std::vector<std::string>> expected = {inkOfText(server, entry.label)};
+            if (entry.acceleratorText)
+                expected.push_back(inkOfText(server, entry.acceleratorText));
+            std::vector<std::vector<std::string>> shown = entryTexts(image, bands[i]);
+            EXPECT_EQ(shown.size(), expected.size()) << entry.label;
+            EXPECT_TRUE(shown == expected) << entry.label << " does not show as it should";
+        }
+        // A click outside the menus takes them down.
+        clickWidget(server, app, "modeDisplay");
+        ASSERT_TRUE(waitForPostedMenus(server, 0));
+    }
+}
+
 // Accelerators from every part of the main window, with the keyboard in the
 // LCD: they change the mode and insert nothing, while a plain letter typed
 // there is still inserted into the entry line.
