@@ -33,7 +33,10 @@ protected:
         server = startServer();
         if (!server)
             GTEST_SKIP() << serverSkipReason();
-        app = startVexa(server, {});
+    }
+    void start(const std::vector<std::string> &env = {})
+    {
+        app = startVexa(server, {}, env);
         ASSERT_TRUE(app->mapped) << appStderr(app);
     }
     void TearDown() override
@@ -129,6 +132,7 @@ std::string commandLinesOfTable(void)
 
 TEST_F(HelpWindowsTest, HelpShowsTheIntroductionThenEveryNamedCommand)
 {
+    start();
     Popup help = partsOf(ask("Help", true));
     ASSERT_TRUE(help.text) << "no window titled Help with a text";
     std::string shown = textOf(help);
@@ -145,6 +149,7 @@ TEST_F(HelpWindowsTest, HelpShowsTheIntroductionThenEveryNamedCommand)
 
 TEST_F(HelpWindowsTest, LicenseShowsTheHolderAndTheNotice)
 {
+    start();
     Popup license = partsOf(ask("License", false, Pick::F10Keys));
     ASSERT_TRUE(license.text) << "no window titled License with a text";
     std::string shown = textOf(license);
@@ -166,6 +171,7 @@ TEST_F(HelpWindowsTest, LicenseShowsTheHolderAndTheNotice)
 // bar is a vertical one.
 TEST_F(HelpWindowsTest, TextsAreReadOnlyAndScrollOnlyVertically)
 {
+    start();
     for (const char *title : {"Help", "License"}) {
         SCOPED_TRACE(title);
         Popup popup = partsOf(ask(title, false));
@@ -185,6 +191,7 @@ TEST_F(HelpWindowsTest, TextsAreReadOnlyAndScrollOnlyVertically)
 // it, and the next request shows the same window.
 TEST_F(HelpWindowsTest, AskingTwiceGivesOneWindowAndDismissHidesIt)
 {
+    start();
     Window first = ask("Help", true);
     ASSERT_TRUE(first);
     EXPECT_EQ(ask("Help", true), first);
@@ -202,6 +209,7 @@ TEST_F(HelpWindowsTest, AskingTwiceGivesOneWindowAndDismissHidesIt)
 // on, and the next request shows the same window again.
 TEST_F(HelpWindowsTest, WindowManagerCloseHidesTheWindow)
 {
+    start();
     struct Row {
         const char *title;
         bool byAccelerator;
@@ -222,6 +230,7 @@ TEST_F(HelpWindowsTest, WindowManagerCloseHidesTheWindow)
 // Both windows at once, and the calculator still takes keys and menu choices.
 TEST_F(HelpWindowsTest, BothWindowsOpenTogetherAndTheCalculatorKeepsWorking)
 {
+    start();
     Window license = ask("License", false, Pick::Mnemonics);
     Window help = ask("Help", true);
     ASSERT_TRUE(license && help);
@@ -236,6 +245,30 @@ TEST_F(HelpWindowsTest, BothWindowsOpenTogetherAndTheCalculatorKeepsWorking)
     EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"))
         << modeLineText(server, app);
     EXPECT_EQ(appStderr(app), "");
+}
+
+// An exhausted heap while the help text is made: the window says so, the
+// program goes on, and the text is not tried again on the next request.
+TEST_F(HelpWindowsTest, WithoutMemoryForTheTextTheWindowSaysSo)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's own malloc cannot be replaced by a preloaded one";
+#endif
+    start({"LD_PRELOAD=" FAILMALLOC_PATH,
+           "VEXA_FAIL_MALLOC_SIZE=" + std::to_string(helpTextCapacity())});
+    for (int request = 0; request < 2; request++) {
+        SCOPED_TRACE(request == 0 ? "first request" : "after Dismiss");
+        Popup help = partsOf(ask("Help", true));
+        ASSERT_TRUE(help.text);
+        EXPECT_EQ(textOf(help), "Can't get help.");
+        UiRect r = windowRect(server, help.dismiss);
+        clickAt(server, help.dismiss, r.width / 2, r.height / 2);
+        EXPECT_TRUE(waitForViewable(server, help.shell, false));
+    }
+    EXPECT_EQ(appStderr(app), "help_popup: malloc: Cannot allocate memory\n");
+    pointAtLCD();
+    typeText(server, "2 3+");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
 }
 
 } // namespace
