@@ -13,15 +13,12 @@
 #include "engine/frontend.h"
 #include "ui/icon.xbm"
 #include "ui/mainwindow.h"
+#include "ui/startoptions.h"
 
 Widget topLevel;
 
-static String fallbackResources[] = {
-    const_cast<String>("*Background:   LightGrey"),
-    const_cast<String>("*topShadowColor:       grey96"),
-    const_cast<String>("*bottomShadowColor:    grey40"),
-    nullptr,
-};
+// fallbackResources, generated from the app-defaults file data/vexa.ad.
+#include "fallback_resources.h"
 
 static const char *const iconBits = reinterpret_cast<const char *>(icon_bits);
 static_assert(icon_width == 60 && icon_height == 60, "the icon is 60 x 60");
@@ -69,6 +66,7 @@ static void setIcon(Widget shell)
 
 int main(int argc, char **argv)
 {
+    answerStartOptions(argc, argv);
     XtSetErrorMsgHandler(toolkitErrorHandler);
     XtAppContext app;
     topLevel = XtVaAppInitialize(&app, "vexa", nullptr, 0, &argc, argv, fallbackResources,
