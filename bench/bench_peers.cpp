@@ -34,11 +34,45 @@ struct RunResult {
 
 std::string tempDir;
 
-std::string writeInput(const char *name, const std::string &text)
+// Writes prefix, then times x piece, then suffix into a new file of the
+// temporary directory; the text goes straight to the file, so the parent
+// never holds a big input (a child's peak resident size counts the parent's
+// at the moment it was started).
+std::string writeInput(const char *name, const char *prefix, const char *piece, int times,
+                       const char *suffix)
 {
     std::string path = tempDir + "/" + name;
     FILE *f = fopen(path.c_str(), "w");
-    if (!f || fwrite(text.data(), 1, text.size(), f) != text.size() || fclose(f) != 0) {
+    if (!f) {
+        perror(path.c_str());
+        exit(1);
+    }
+    fputs(prefix, f);
+    for (int i = 0; i < times; i++)
+        fputs(piece, f);
+    fputs(suffix, f);
+    if (fclose(f) != 0) {
+        perror(path.c_str());
+        exit(1);
+    }
+    return path;
+}
+
+// n numbers pushed (100001, 100002 ...), then n - 1 additions.
+std::string writePushThenAdd(const char *name, int n, const char *suffix)
+{
+    std::string path = tempDir + "/" + name;
+    FILE *f = fopen(path.c_str(), "w");
+    if (!f) {
+        perror(path.c_str());
+        exit(1);
+    }
+    for (int k = 1; k <= n; k++)
+        fprintf(f, "%d ", 100000 + k);
+    for (int k = 1; k < n; k++)
+        fputc('+', f);
+    fputs(suffix, f);
+    if (fclose(f) != 0) {
         perror(path.c_str());
         exit(1);
     }
@@ -116,32 +150,13 @@ std::string besideThisProgram(const char *name)
     return dir.substr(0, dir.rfind('/') + 1) + name;
 }
 
-std::string repeat(const char *piece, int times)
-{
-    std::string s;
-    s.reserve(strlen(piece) * static_cast<size_t>(times));
-    for (int i = 0; i < times; i++)
-        s += piece;
-    return s;
-}
-
 // "1 " then n times "1+": the same keys for vexa-cli and dc (dc prints at the
 // end with "p"); bc gets the one expression 1+1+...+1.
 const int CHAIN = 1000000;
-// n numbers pushed, then n - 1 additions.
+// The bytes per entry are those that the entries beyond SHALLOW add to the
+// peak of DEPTH entries, so that neither the start-up nor the parent counts.
 const int DEPTH = 1000000;
-
-std::string pushThenAdd(int n)
-{
-    std::string s;
-    char number[16];
-    for (int k = 1; k <= n; k++) {
-        snprintf(number, sizeof number, "%d ", 100000 + k);
-        s += number;
-    }
-    s += repeat("+", n - 1);
-    return s;
-}
+const int SHALLOW = 100000;
 
 void printRow(const char *workload, const char *unit, double vexa, const char *peer,
               double peerValue, double ratio)
@@ -176,16 +191,17 @@ int main(int argc, char **argv)
     }
     tempDir = dirTemplate;
 
-    const std::string empty = writeInput("empty", "");
-    const std::string chainShort = writeInput("chain0", "1 ");
-    const std::string chainLong = writeInput("chain", "1 " + repeat("1+", CHAIN));
-    const std::string dcChainShort = writeInput("dcchain0", "1 p\n");
-    const std::string dcChainLong = writeInput("dcchain", "1 " + repeat("1+", CHAIN) + "p\n");
-    const std::string bcChainShort = writeInput("bcchain0", "1\n");
-    const std::string bcChainLong = writeInput("bcchain", "1" + repeat("+1", CHAIN) + "\n");
-    const std::string deep = writeInput("deep", pushThenAdd(DEPTH));
-    const std::string dcDeep = writeInput("dcdeep", pushThenAdd(DEPTH) + "p\n");
-    const std::string dcEmpty = writeInput("dcempty", "");
+    const std::string empty = writeInput("empty", "", "", 0, "");
+    const std::string chainShort = writeInput("chain0", "1 ", "", 0, "");
+    const std::string chainLong = writeInput("chain", "1 ", "1+", CHAIN, "");
+    const std::string dcChainShort = writeInput("dcchain0", "1 ", "", 0, "p\n");
+    const std::string dcChainLong = writeInput("dcchain", "1 ", "1+", CHAIN, "p\n");
+    const std::string bcChainShort = writeInput("bcchain0", "1", "", 0, "\n");
+    const std::string bcChainLong = writeInput("bcchain", "1", "+1", CHAIN, "\n");
+    const std::string deep = writePushThenAdd("deep", DEPTH, "");
+    const std::string dcDeep = writePushThenAdd("dcdeep", DEPTH, "p\n");
+    const std::string shallow = writePushThenAdd("shallow", SHALLOW, "");
+    const std::string dcShallow = writePushThenAdd("dcshallow", SHALLOW, "p\n");
     const std::vector<std::string> none;
     const std::vector<std::string> bcArgs = {"-q"};
 
@@ -206,17 +222,16 @@ int main(int argc, char **argv)
             addRatio.push_back(v / b);
         }
 
-        // Bytes per entry: the peak resident size of a million entries over
-        // that of an empty run, and the time of the whole job.
+        // Bytes per entry at a million entries, and the time of the whole job.
         RunResult vd = runOnce(vexa, none, deep);
-        RunResult ve = runOnce(vexa, none, empty);
-        double vm = (vd.maxRssKiB - ve.maxRssKiB) * 1024.0 / DEPTH;
+        RunResult vs = runOnce(vexa, none, shallow);
+        double vm = (vd.maxRssKiB - vs.maxRssKiB) * 1024.0 / (DEPTH - SHALLOW);
         memVexa.push_back(vm);
         deepVexa.push_back(vd.seconds * 1e3);
         if (haveDc) {
             RunResult dd = runOnce(dc, none, dcDeep);
-            RunResult de = runOnce(dc, none, dcEmpty);
-            double dm = (dd.maxRssKiB - de.maxRssKiB) * 1024.0 / DEPTH;
+            RunResult ds = runOnce(dc, none, dcShallow);
+            double dm = (dd.maxRssKiB - ds.maxRssKiB) * 1024.0 / (DEPTH - SHALLOW);
             memDc.push_back(dm);
             memRatio.push_back(vm / dm);
             deepDc.push_back(dd.seconds * 1e3);
@@ -252,7 +267,7 @@ int main(int argc, char **argv)
     }
 
     for (const char *name : {"empty", "chain0", "chain", "dcchain0", "dcchain", "bcchain0",
-                             "bcchain", "deep", "dcdeep", "dcempty"})
+                             "bcchain", "deep", "dcdeep", "shallow", "dcshallow"})
         unlink((tempDir + "/" + name).c_str());
     rmdir(tempDir.c_str());
     return 0;
