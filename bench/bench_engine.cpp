@@ -10,12 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/constants.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/keyboard.h"
 #include "engine/lcdgrid.h"
 #include "engine/stack.h"
+#include "numbers/constants.h"
 #include "numbers/number.h"
 
 namespace {
@@ -33,7 +33,7 @@ void startCalculator(int rows, int cols)
 void typeText(const char *text)
 {
     for (const char *p = text; *p; p++)
-        handleKey(nullptr, *p);
+        feedKeys(p, 1);
 }
 
 // Level 1 as a double; the run is void when it is not the expected value.
@@ -87,7 +87,7 @@ void BM_PushThenAdd(benchmark::State &state)
             keys += static_cast<int64_t>(strlen(digits));
         }
         for (int k = 1; k < n; k++)
-            handleKey(nullptr, '+');
+            feedKeys("+", 1);
         keys += n - 1;
         expectTop(state, 100000.0 * n + n * (n + 1.0) / 2);
     }

@@ -11,7 +11,7 @@
 #include <complex>
 #include <vector>
 
-#include "engine/constants.h"
+#include "numbers/constants.h"
 #include "numbers/matrixops.h"
 #include "numbers/number.h"
 #include "numbers/numberops.h"

@@ -8,15 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/commands.h"
-#include "engine/constants.h"
-#include "engine/errorline.h"
-#include "engine/keyboard.h"
-#include "engine/lcdgrid.h"
-#include "engine/modes.h"
-#include "engine/stack.h"
-#include "numbers/fatal.h"
-#include "numbers/number.h"
+#include "engine/frontend.h"
 
 namespace {
 
@@ -158,8 +150,9 @@ void feedInput(FILE *input)
         size_t got = fread(buffer, 1, sizeof buffer, input);
         if (got == 0)
             return;
+        // One byte at a time, so that nothing after a typed "quit" is read.
         for (size_t k = 0; k < got && !quitRequested; k++)
-            handleKey(nullptr, buffer[k]);
+            feedKeys(&buffer[k], 1);
     }
 }
 

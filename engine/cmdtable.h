@@ -1,6 +1,6 @@
 // The command table: every button of the pad and every name that can be typed,
-// as data. The button pad, the prefix lookup and the help text walk it. Also the
-// entering of the entry line and the three button callbacks.
+// as data. The button pad, the prefix lookup and the help text walk it; the
+// dispatch that runs its entries is engine/dispatch.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -32,21 +32,12 @@ struct CommandRow {
     const Command *entries;
 };
 
+constexpr int32_t COMMAND_ROW_COUNT = 6; // checked against the rows in cmdtable.cpp
+
 struct CommandTable {
     int32_t padRowCount;      // the first rows, top to bottom, are the button pad
     int32_t rowCount;         // all rows; the last holds commands without a button
-    CommandRow tableRows[6];
+    CommandRow tableRows[COMMAND_ROW_COUNT];
 };
 
 extern const CommandTable commandTable;
-
-void enterEntry(void);                  // the auto-enter; the line is empty afterwards
-void enterText(const char *text);       // a number and/or a command name
-void lookupCommand(const char *text);   // runs the entry a unique prefix names
-// The entry that text names and the number of entries it matches (1 for a whole
-// name); the entry is meaningful only when *matches is 1.
-const Command *findCommand(const char *text, int *matches);
-
-void commandCB(void *widget, void *clientData, void *callData);
-void charCB(void *widget, void *clientData, void *callData);
-void negCB(void *widget, void *clientData, void *callData);

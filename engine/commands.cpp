@@ -1,17 +1,21 @@
 // The commands. Each takes its operands from the Stack, computes with the
 // Number operations and pushes the result; on any failure the operands go back
 // in their old order, so that the Stack is exactly as it was.
+//
+// Every command but drop begins with enterEntry (dispatch.cpp), which may run
+// another command while the line is entered ("12sin" runs sin); dispatch.cpp
+// says why that ends after one level.
 #include "engine/commands.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/cmdtable.h"
-#include "engine/constants.h"
+#include "engine/dispatch.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/stack.h"
+#include "numbers/constants.h"
 #include "numbers/fatal.h"
 #include "numbers/number.h"
 #include "numbers/numberops.h"

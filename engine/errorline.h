@@ -1,6 +1,7 @@
 // The error line: the one message shown after a failed input, until the next
 // key or button press clears it. At most 1023 characters.
 #pragma once
+#include "numbers/calcstate.h" // setError and setTypeError, which the number model calls
 
 constexpr int ERROR_LINE_SIZE = 1024;
 

@@ -3,7 +3,6 @@
 // line is entered.
 #include "engine/keyboard.h"
 
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include "engine/commands.h"
@@ -13,7 +12,7 @@
 
 // The keysym that a byte without a key event stands for. Bytes without a key
 // of their own take a printable keysym, so that the byte itself is inserted.
-static KeySym keysymForChar(char c)
+static unsigned long keysymForChar(char c)
 {
     switch (c) {
     case '\t':
@@ -50,7 +49,7 @@ static void signOrOperator(char c, bool hasText, void (*command)(void))
 }
 
 // hasText is false for a key whose translation gave no text: it inserts nothing.
-static void actOnKeysym(KeySym keysym, char c, bool hasText)
+static void actOnKeysym(unsigned long keysym, char c, bool hasText)
 {
     switch (keysym) {
     case XK_Return:
@@ -113,26 +112,25 @@ static void actOnKeysym(KeySym keysym, char c, bool hasText)
 
 // Everything after the translation: the error line is cleared for every key,
 // also one that does nothing else, and the LCD is redrawn.
-static void handleTranslatedKey(KeySym keysym, char c, bool hasText)
+void handleTranslatedKey(unsigned long keysym, char c, bool hasText)
 {
     clearError();
     actOnKeysym(keysym, c, hasText);
     redrawLCD();
 }
 
-void handleKeysym(KeySym keysym, char c)
+void handleKeysym(unsigned long keysym, char c)
 {
     handleTranslatedKey(keysym, c, true);
 }
 
-void handleKey(XKeyEvent *event, char c)
+// The redraws that the bytes' commands ask for are held and done once: the
+// grid is a function of the state, so the last layout is the one every byte
+// drawn in turn would leave.
+void feedKeys(const char *bytes, size_t length)
 {
-    if (event) {
-        char text[32];
-        KeySym keysym = NoSymbol;
-        int length = XLookupString(event, text, sizeof text, &keysym, nullptr);
-        handleTranslatedKey(keysym, length > 0 ? text[0] : '\0', length > 0);
-    } else {
-        handleTranslatedKey(keysymForChar(c), c, true);
-    }
+    holdLCDRedraw();
+    for (size_t k = 0; k < length; k++)
+        handleTranslatedKey(keysymForChar(bytes[k]), bytes[k], true);
+    releaseLCDRedraw();
 }

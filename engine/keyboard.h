@@ -1,12 +1,19 @@
-// Keyboard input: X key events from the LCD, and single characters without an
-// event (the paste path), both turned into edits of the entry line and commands.
+// Keyboard input without X: keys already translated into a keysym and their
+// character, and bytes without a key event (a paste, vexa-cli's input), all
+// turned into edits of the entry line and commands. Keysyms are X's numbers
+// (X11/keysym.h), plain values; translating an X key event is engine/xkey's.
 #pragma once
-#include <X11/Xlib.h>
+#include <cstddef>
 
-// With an event, translates it with XLookupString and ignores c; with a null
-// event, c is the character. Then clears the error line, acts, redraws the LCD.
-void handleKey(XKeyEvent *event, char c);
+// A key with its keysym and character: clears the error line, acts on the
+// keysym (inserting c where the key inserts), redraws the LCD.
+void handleKeysym(unsigned long keysym, char c);
 
-// A key already translated into its keysym and its character: clears the error
-// line, acts on the keysym (inserting c where the key inserts), redraws the LCD.
-void handleKeysym(KeySym keysym, char c);
+// The same, where hasText is false for a key whose translation gave no text:
+// such a key inserts nothing.
+void handleTranslatedKey(unsigned long keysym, char c, bool hasText);
+
+// Every byte exactly as one typed character without a key event (tab, newline
+// and blank enter; + - * / are the operator keys; any other byte is inserted),
+// but the LCD is laid out and drawn once, after the last byte.
+void feedKeys(const char *bytes, size_t length);

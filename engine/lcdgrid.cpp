@@ -19,6 +19,8 @@ char **lcdLines = nullptr;
 
 static int displayMode = LONG_LCD;
 static void (*lcdDrawer)(void) = nullptr;
+static int redrawHolds = 0;       // nesting depth of holdLCDRedraw
+static bool redrawPending = false; // a redraw was asked for during a hold
 
 void resizeLCDGrid(int rows, int cols)
 {
@@ -167,8 +169,26 @@ void setLCDDrawer(void (*draw)(void))
     lcdDrawer = draw;
 }
 
+void holdLCDRedraw(void)
+{
+    redrawHolds++;
+}
+
+void releaseLCDRedraw(void)
+{
+    if (redrawHolds > 0)
+        redrawHolds--;
+    if (redrawHolds == 0 && redrawPending)
+        redrawLCD();
+}
+
 void redrawLCD(void)
 {
+    if (redrawHolds > 0) {
+        redrawPending = true;
+        return;
+    }
+    redrawPending = false;
     layoutLCD();
     if (lcdDrawer)
         lcdDrawer();

@@ -3,6 +3,7 @@
 // to the window, which registers itself with setLCDDrawer; without one (the
 // headless front end, the tests) redrawLCD only lays out.
 #pragma once
+#include "numbers/calcstate.h" // numCols, which the complex text form reads too
 
 // Display lengths, distinct bits beside the mode values.
 constexpr int LONG_LCD = 256;
@@ -18,4 +19,8 @@ void setShortLCD(int mode);              // LONG_LCD or SHORT_LCD
 int getDisplayMode(void);
 void redrawLCD(void);                    // layoutLCD, then the registered drawer
 void setLCDDrawer(void (*draw)(void));
+// Between hold and release redrawLCD only notes that it was asked for; the
+// release then redraws once if it was. Holds nest.
+void holdLCDRedraw(void);
+void releaseLCDRedraw(void);
 void clearAll(void);                     // the "clear" command

@@ -4,6 +4,7 @@
 #include <cstring>
 
 // The word of each mode value in the mode text.
+// ORDER MODE: the words here and the values in numbers/calcstate.h go together.
 static const char DEGREES_WORD[] = " Degrees   ";
 static const char RADIANS_WORD[] = " Radians   ";
 static const char RECTANGULAR_WORD[] = "Rectangular   ";

@@ -2,16 +2,9 @@
 // mode text that the mode display shows. Every mode value is a distinct bit,
 // also across modes; the display lengths of the LCD (256, 512) follow them.
 #pragma once
-
-// ORDER MODE: the values here and the words in modes.cpp go together.
-constexpr int BINARY = 1;
-constexpr int OCTAL = 2;
-constexpr int DECIMAL = 4;
-constexpr int HEXADECIMAL = 8;
-constexpr int DEGREES = 16;
-constexpr int RADIANS = 32;
-constexpr int RECTANGULAR = 64;
-constexpr int POLAR = 128;
+// The mode values (BINARY ... POLAR) live with the number model, which reads
+// them; the getters are declared there too, for it.
+#include "numbers/calcstate.h"
 
 int getRadixMode(void);        // the angle unit: DEGREES or RADIANS (initially RADIANS)
 void setRadixMode(int mode);   // refuses anything else with a message on standard output

@@ -9,15 +9,7 @@
 
 #include <sanitizer/allocator_interface.h>
 
-#include "engine/commands.h"
-#include "engine/constants.h"
-#include "engine/entry.h"
-#include "engine/errorline.h"
-#include "engine/keyboard.h"
-#include "engine/lcdgrid.h"
-#include "engine/modes.h"
-#include "engine/stack.h"
-#include "numbers/number.h"
+#include "engine/frontend.h"
 
 namespace {
 
@@ -120,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         inputWork += keyWork;
         if (keyWork > KEY_WORK_LIMIT || inputWork > INPUT_WORK_LIMIT)
             break;
-        handleKey(nullptr, static_cast<char>(data[k]));
+        char c = static_cast<char>(data[k]);
+        feedKeys(&c, 1);
         if (__sanitizer_get_current_allocated_bytes() > heapAtStart + HEAP_BUDGET)
             break;
     }

@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/constants.h"
-#include "engine/lcdgrid.h"
-#include "engine/modes.h"
+#include "numbers/calcstate.h"
+#include "numbers/constants.h"
 #include "numbers/fatal.h"
 #include "numbers/realformat.h"
 

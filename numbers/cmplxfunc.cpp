@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/constants.h"
+#include "numbers/constants.h"
 #include "numbers/fatal.h"
 
 static void requireCmplx(const Cmplx *c, const char *message)

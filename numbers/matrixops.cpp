@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/constants.h"
-#include "engine/errorline.h"
+#include "numbers/calcstate.h"
 #include "numbers/cmplx.h"
+#include "numbers/constants.h"
 #include "numbers/fatal.h"
 #include "numbers/numberops.h"
 #include "numbers/real.h"

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "engine/constants.h"
-#include "engine/errorline.h"
+#include "numbers/calcstate.h"
 #include "numbers/cmplx.h"
 #include "numbers/cmplxfunc.h"
+#include "numbers/constants.h"
 #include "numbers/fatal.h"
 #include "numbers/matrixops.h"
 #include "numbers/real.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/modes.h"
+#include "numbers/calcstate.h"
 #include "numbers/fatal.h"
 
 // The base-b digits of the integer part of x (x >= 0), most significant first,

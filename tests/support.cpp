@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/constants.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/lcdgrid.h"
 #include "engine/modes.h"
 #include "engine/stack.h"
+#include "numbers/constants.h"
 
 void resetCalculator(void)
 {

@@ -20,7 +20,7 @@ namespace {
 void typeText(const std::string &text)
 {
     for (char c : text)
-        handleKey(nullptr, c);
+        feedKeys(&c, 1);
 }
 
 struct Session {

@@ -1,31 +1,21 @@
-// Keyboard input: key sequences and pasted bytes, and what they leave in the
-// entry line, on the Stack and in the error line. The X event path runs
-// against a private Xvfb server when one can be started.
-// GoogleTest comes before the X headers, whose macros (None, Bool) clash with it.
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-
+// Keyboard input without X: key sequences and pasted bytes, and what they
+// leave in the entry line, on the Stack and in the error line, and the one
+// redraw of a burst of bytes. The X event path is tests/engine/test_xkey.cpp.
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
 
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/keyboard.h"
+#include "engine/lcdgrid.h"
 #include "engine/modes.h"
 #include "engine/stack.h"
 #include "tests/support.h"
-
-extern char **environ;
 
 namespace {
 
@@ -33,18 +23,17 @@ namespace {
 // or one translated key (keysym and the key's character).
 struct Step {
     const char *text;
-    KeySym sym;
+    unsigned long sym;
     char c;
 };
-Step T(const char *text) { return Step{text, NoSymbol, 0}; }
-Step K(KeySym sym, char c = 0) { return Step{nullptr, sym, c}; }
+Step T(const char *text) { return Step{text, 0, 0}; }
+Step K(unsigned long sym, char c = 0) { return Step{nullptr, sym, c}; }
 
 void runSteps(const std::vector<Step> &steps)
 {
     for (const Step &step : steps) {
         if (step.text)
-            for (const char *p = step.text; *p; p++)
-                handleKey(nullptr, *p);
+            feedKeys(step.text, strlen(step.text));
         else
             handleKeysym(step.sym, step.c);
     }
@@ -168,7 +157,7 @@ TEST(Keyboard, EveryKeyClearsTheErrorLine)
     const std::vector<Step> keys = {K(XK_Shift_L), K(XK_F1), K(XK_Left), K(XK_Escape),
                                     T("7"), T(" ")};
     for (const Step &key : keys) {
-        SCOPED_TRACE(key.text ? key.text : XKeysymToString(key.sym));
+        SCOPED_TRACE(key.text ? std::string(key.text) : "keysym " + std::to_string(key.sym));
         resetCalculator();
         pushStack(makeRealNumber(2));
         setError("Drop Error: Too few Arguments.");
@@ -199,159 +188,47 @@ TEST(Keyboard, ExponentRuleInHexadecimal)
     EXPECT_TRUE(stackTexts().empty());
 }
 
-// ---- The X event path, against a private Xvfb server.
+// ---- Redrawing: one per key, one per burst of bytes.
 
-class KeyEvents : public ::testing::Test {
-  protected:
-    static pid_t serverPid;
-    static Display *display;
+int drawCalls = 0;
+std::string drawnGrid;
 
-    static void SetUpTestSuite()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        char *argv[] = {const_cast<char *>("Xvfb"), const_cast<char *>("-displayfd"),
-                        const_cast<char *>("3"), const_cast<char *>("-nolisten"),
-                        const_cast<char *>("tcp"), nullptr};
-        pid_t pid;
-        int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) {
-            close(fds[0]);
-            return;
-        }
-        serverPid = pid;
-        std::string number;
-        pollfd pfd = {fds[0], POLLIN, 0};
-        char ch;
-        while (poll(&pfd, 1, 10000) > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n')
-            number += ch;
-        close(fds[0]);
-        if (!number.empty())
-            display = XOpenDisplay((":" + number).c_str());
-    }
-
-    static void TearDownTestSuite()
-    {
-        if (display)
-            XCloseDisplay(display);
-        display = nullptr;
-        if (serverPid > 0) {
-            kill(serverPid, SIGTERM);
-            waitpid(serverPid, nullptr, 0);
-        }
-        serverPid = 0;
-    }
-
-    void SetUp() override
-    {
-        if (!display)
-            GTEST_SKIP() << "no Xvfb server could be started";
-    }
-
-    // The modifier bit that Num_Lock is mapped to.
-    static unsigned numLockMask()
-    {
-        KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
-        XModifierKeymap *map = XGetModifierMapping(display);
-        unsigned mask = 0;
-        for (int m = 0; m < 8; m++)
-            for (int k = 0; k < map->max_keypermod; k++)
-                if (numLock && map->modifiermap[m * map->max_keypermod + k] == numLock)
-                    mask = 1u << m;
-        XFreeModifiermap(map);
-        return mask;
-    }
-
-    // Presses the key that carries sym, with Shift added when the keysym is
-    // the key's shifted one, and extra modifiers as given.
-    static void press(KeySym sym, unsigned extra = 0)
-    {
-        XKeyEvent event = {};
-        event.type = KeyPress;
-        event.display = display;
-        event.keycode = XKeysymToKeycode(display, sym);
-        ASSERT_NE(event.keycode, 0u) << XKeysymToString(sym);
-        for (unsigned shift : {0u, static_cast<unsigned>(ShiftMask)}) {
-            event.state = shift | extra;
-            char text[32];
-            KeySym got;
-            XLookupString(&event, text, sizeof text, &got, nullptr);
-            if (got == sym)
-                break;
-        }
-        handleKey(&event, 'X'); // the character argument is not used with an event
-    }
-};
-pid_t KeyEvents::serverPid = 0;
-Display *KeyEvents::display = nullptr;
-
-TEST_F(KeyEvents, TranslatedKeys)
+// A drawer that, as the window's does, only reads the grid.
+void recordDrawing(void)
 {
-    // Letters with and without modifiers: the first byte of the key's text.
-    press(XK_a);
-    press(XK_a, ShiftMask);
-    press(XK_a, ControlMask);
-    EXPECT_EQ(std::string(getEntryText()), "aA\x01");
-
-    // Keypad digits with Num Lock insert digits; without it the same key is
-    // KP_End, which gives no text and so inserts nothing and moves nothing.
-    clearEntry();
-    unsigned numLock = numLockMask();
-    ASSERT_NE(numLock, 0u);
-    press(XK_KP_1, numLock);
-    press(XK_KP_Decimal, numLock);
-    press(XK_KP_5, numLock);
-    press(XK_Home);
-    press(XK_KP_End);
-    EXPECT_STREQ(getEntryText(), "1.5");
-    EXPECT_EQ(getEntryCursor(), 0);
-
-    // Enter, operator keys and the exponent's sign.
-    press(XK_End);
-    press(XK_Return);
-    press(XK_2);
-    press(XK_plus);
-    EXPECT_EQ(stackTexts(), std::vector<std::string>{"3.5"});
-    press(XK_1);
-    press(XK_e);
-    press(XK_minus);
-    press(XK_3);
-    EXPECT_STREQ(getEntryText(), "1e-3");
-    press(XK_KP_Enter);
-    press(XK_KP_Multiply);
-    EXPECT_EQ(stackTexts(), std::vector<std::string>{"0.0035"});
-
-    // BackSpace edits text, then drops; Escape discards.
-    press(XK_7);
-    press(XK_BackSpace);
-    EXPECT_FALSE(hasEntry());
-    press(XK_BackSpace);
-    EXPECT_TRUE(stackTexts().empty());
-    press(XK_9);
-    press(XK_Escape);
-    EXPECT_FALSE(hasEntry());
+    drawCalls++;
+    drawnGrid.clear();
+    for (int r = 0; r < numRows; r++)
+        drawnGrid.append(lcdLines[r], static_cast<size_t>(numCols)).push_back('|');
 }
 
-TEST_F(KeyEvents, ModifierAloneOnlyClearsTheError)
+TEST(Keyboard, BurstOfBytesDrawsOnceWithTheFinalPicture)
 {
-    pushStack(makeRealNumber(5));
-    insertEntryChar('4');
-    press(XK_BackSpace);
-    press(XK_BackSpace);
-    press(XK_BackSpace);
-    EXPECT_STREQ(getErrorText(), "Drop Error: Too few Arguments.");
-    press(XK_Shift_L);
-    EXPECT_EQ(hasError(), 0);
-    EXPECT_FALSE(hasEntry());
-    EXPECT_TRUE(stackTexts().empty());
+    // Commands run inside the burst ask for redraws of their own ("sin" as a
+    // found name, "clear"); none of them may draw before the end.
+    const std::string session = "1 2+ 3sin clear 4 5 6*neg 2 3 cplx 1e-3";
+    resizeLCDGrid(4, 20);
+    setLCDDrawer(recordDrawing);
+
+    drawCalls = 0;
+    for (char c : session)
+        feedKeys(&c, 1);
+    EXPECT_EQ(drawCalls, static_cast<int>(session.size()));
+    std::string everyByte = drawnGrid;
+
+    resetCalculator();
+    resizeLCDGrid(4, 20);
+    drawCalls = 0;
+    feedKeys(session.data(), session.size());
+    EXPECT_EQ(drawCalls, 1);
+    EXPECT_EQ(drawnGrid, everyByte);
+    EXPECT_EQ(stackTexts(), std::vector<std::string>({"4", "-30", "(2, 3)"}));
+
+    drawCalls = 0;
+    handleKeysym(XK_Return, '\r');
+    handleTranslatedKey(XK_Shift_L, '\0', false);
+    EXPECT_EQ(drawCalls, 2);
+    setLCDDrawer(nullptr);
 }
 
 } // namespace

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/constants.h"
 #include "engine/lcdgrid.h"
 #include "engine/modes.h"
 #include "numbers/cmplx.h"
+#include "numbers/constants.h"
 #include "tests/support.h"
 
 namespace {

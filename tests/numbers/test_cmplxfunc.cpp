@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/constants.h"
 #include "numbers/cmplxfunc.h"
+#include "numbers/constants.h"
 #include "tests/support.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/constants.h"
 #include "engine/errorline.h"
+#include "numbers/constants.h"
 #include "numbers/fatal.h"
 #include "numbers/matrixops.h"
 #include "numbers/number.h"

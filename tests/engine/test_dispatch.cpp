@@ -1,7 +1,7 @@
-// The command table and the entering of the entry line: the table's rows as
-// the button pad and the help window read them, the prefix lookup of typed
-// names, reading a line as a number and/or a name, and the three button
-// callbacks.
+// The dispatch of the command table: the prefix lookup of typed names, the
+// entering of the entry line as a number and/or a name, and the three button
+// callbacks. The table's names and help texts are checked against the golden
+// file by test_helptext.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 
 #include "engine/cmdtable.h"
 #include "engine/commands.h"
+#include "engine/dispatch.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/lcdgrid.h"
@@ -69,119 +70,6 @@ void press(const Command *entry)
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->callback, nullptr);
     entry->callback(nullptr, const_cast<Command *>(entry), nullptr);
-}
-
-// ---------------------------------------------------------------- the table
-
-struct ExpectedEntry {
-    const char *label;
-    const char *name;
-    const char *help;
-    CommandCallback callback;
-    void (*action)(void); // commandCB's datum
-    char character;       // charCB's datum
-};
-
-// The pad and the named row as the button pad and the help window must see
-// them. The "quit" entry runs quitCmd: a typed "quit" ends the input.
-const std::vector<std::vector<ExpectedEntry>> expectedRows = {
-    {
-        {"Enter", "dup", "Copy the number on the top of the stack.", commandCB, enterCmd, 0},
-        {"+/-", "neg", "Change sign.", negCB, nullptr, 0},
-        {"EEX", nullptr, "Mouse input: enter an exponent.", charCB, nullptr, 'e'},
-        {"DEL", nullptr, "Mouse input: backspace.", commandCB, deleteEntryChar, 0},
-        {"Drop", "drop", "Delete the number on the top of the stack.", commandCB, dropCmd, 0},
-        {"Swap", "swap", "Swap 2 numbers on the top of the stack.", commandCB, swapCmd, 0},
-    },
-    {
-        {"7", nullptr, nullptr, charCB, nullptr, '7'},
-        {"8", nullptr, nullptr, charCB, nullptr, '8'},
-        {"9", nullptr, nullptr, charCB, nullptr, '9'},
-        {"/", nullptr, nullptr, commandCB, divCmd, 0},
-        {"Pi", "pi", "The constant PI.", commandCB, piCmd, 0},
-        {"Sin", "sin", "Trigonometric function Sin.", commandCB, sinCmd, 0},
-        {"Cos", "cos", "Trigonometric function Cos.", commandCB, cosCmd, 0},
-        {"Tan", "tan", "Trigonometric function Tan.", commandCB, tanCmd, 0},
-    },
-    {
-        {"4", nullptr, nullptr, charCB, nullptr, '4'},
-        {"5", nullptr, nullptr, charCB, nullptr, '5'},
-        {"6", nullptr, nullptr, charCB, nullptr, '6'},
-        {"x", nullptr, nullptr, commandCB, mulCmd, 0},
-        {"1/x", "inv", "Inverse.", commandCB, invCmd, 0},
-        {"Asin", "asin", "Trigonometric function Arc-sin.", commandCB, asinCmd, 0},
-        {"Acos", "acos", "Trigonometric function Arc-cos.", commandCB, acosCmd, 0},
-        {"Atan", "atan", "Trigonometric function Arc-tan.", commandCB, atanCmd, 0},
-    },
-    {
-        {"1", nullptr, nullptr, charCB, nullptr, '1'},
-        {"2", nullptr, nullptr, charCB, nullptr, '2'},
-        {"3", nullptr, nullptr, charCB, nullptr, '3'},
-        {"-", nullptr, nullptr, commandCB, subCmd, 0},
-        {"Sqrt", "sqrt", "Square root.", commandCB, sqrtCmd, 0},
-        {"Nroot", "nroot", "N-th root.", commandCB, nrootCmd, 0},
-        {"Log", "log", "Log base 10.", commandCB, logCmd, 0},
-        {"ln", "ln", "Natural log (log base e).", commandCB, lnCmd, 0},
-    },
-    {
-        {"0", nullptr, nullptr, charCB, nullptr, '0'},
-        {".", nullptr, nullptr, charCB, nullptr, '.'},
-        {nullptr, nullptr, nullptr, nullptr, nullptr, 0},
-        {"+", nullptr, nullptr, commandCB, addCmd, 0},
-        {"  2\nx  ", "sqr", "Square.", commandCB, sqrCmd, 0},
-        {"  x\ny  ", "pow", "Power.", commandCB, powCmd, 0},
-        {"  x\n10 ", "tenx", "Ten to the power.", commandCB, tenxCmd, 0},
-        {"  x\ne  ", "exp", "e to the power.", commandCB, expCmd, 0},
-    },
-    {
-        {"Cplx", "cplx", "Create a complex number.", commandCB, cplxCmd, 0},
-        {"Cplx", "complex", "Create a complex number.", commandCB, cplxCmd, 0},
-        {"Mtrx", "mtrx", "Create or decompose a matrix.", commandCB, matrixCmd, 0},
-        {"Mtrx", "matrix", "Create or decompose a matrix.", commandCB, matrixCmd, 0},
-        {"Quit", "quit", "Quit VEXA.", commandCB, quitCmd, 0},
-        {"Clear", "clear", "Resets and clears VEXA to it's initial state.", commandCB, clearAll, 0},
-    },
-};
-
-void expectText(const char *actual, const char *expected, const char *what)
-{
-    if (!expected) {
-        EXPECT_EQ(actual, nullptr) << what;
-    } else if (!actual) {
-        ADD_FAILURE() << what << " is null, expected \"" << expected << "\"";
-    } else {
-        EXPECT_STREQ(actual, expected) << what;
-    }
-}
-
-TEST(CommandTable, RowsAsThePadAndTheHelpWindowReadThem)
-{
-    EXPECT_EQ(commandTable.padRowCount, 5);
-    ASSERT_EQ(commandTable.rowCount, 6);
-    const int columns[] = {6, 8, 8, 8, 8, 7};
-    for (int r = 0; r < commandTable.rowCount; r++) {
-        SCOPED_TRACE("row " + std::to_string(r + 1));
-        const CommandRow &row = commandTable.tableRows[r];
-        const std::vector<ExpectedEntry> &expected = expectedRows[static_cast<size_t>(r)];
-        EXPECT_EQ(row.columns, columns[r]);
-        ASSERT_EQ(row.count, static_cast<int>(expected.size()));
-        for (int e = 0; e < row.count; e++) {
-            SCOPED_TRACE("entry " + std::to_string(e + 1));
-            const Command &actual = row.entries[e];
-            const ExpectedEntry &want = expected[static_cast<size_t>(e)];
-            expectText(actual.label, want.label, "label");
-            expectText(actual.name, want.name, "name");
-            expectText(actual.help, want.help, "help");
-            EXPECT_EQ(actual.callback, want.callback);
-            if (want.callback == charCB) {
-                EXPECT_EQ(actual.data.character, want.character);
-            } else if (want.callback == commandCB) {
-                EXPECT_EQ(actual.data.action, want.action);
-            } else {
-                EXPECT_EQ(actual.data.action, nullptr);
-            }
-        }
-    }
 }
 
 // ---------------------------------------------------------------- the lookup

@@ -1,6 +1,6 @@
-#include "engine/constants.h"
+#include "numbers/constants.h"
 
-#include "engine/modes.h"
+#include "numbers/calcstate.h"
 #include "numbers/fatal.h"
 
 const Real *piReal = nullptr;

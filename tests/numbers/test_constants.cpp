@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/constants.h"
 #include "engine/modes.h"
+#include "numbers/constants.h"
 
 namespace {
 

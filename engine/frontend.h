@@ -1,0 +1,50 @@
+// What a front end (cli/, fuzz/, ui/) may use of the calculator, and what for.
+// A front end includes this header and no other engine or numbers header; the
+// window also includes engine/xkey.h for handleKey, its one piece that needs
+// Xlib. The rest of what these headers declare is the engine's own business.
+#pragma once
+
+// Start-up, before any input: initConstants, then initStack.
+#include "numbers/constants.h"
+#include "engine/stack.h"
+
+// Keys and pasted bytes: handleKeysym and handleTranslatedKey for a translated
+// key, feedKeys for bytes as typed (one redraw at the end).
+#include "engine/keyboard.h"
+
+// The button pad walks commandTable's first padRowCount rows and passes each
+// button's entry to its callback (commandCB, charCB or negCB).
+#include "engine/cmdtable.h"
+
+// setQuitHandler: what a typed "quit" does instead of ending the program
+// (vexa-cli stops reading).
+#include "engine/commands.h"
+
+// hasEntry, getEntryText, getEntryCursor, setEntryCursor: the selection reads
+// the entry line and a click on it moves the cursor.
+#include "engine/entry.h"
+
+// The menus set the modes (setBaseMode, setRadixMode, setPolarMode and the
+// mode values); the mode display shows printModes.
+#include "engine/modes.h"
+
+// The display: numRows x numCols cells in lcdLines, sized by resizeLCDGrid,
+// filled by layoutLCD or redrawLCD, painted by the drawer given to
+// setLCDDrawer; setShortLCD and getDisplayMode for the display length;
+// clearAll for the Clear menu item.
+#include "engine/lcdgrid.h"
+
+// hasError, getErrorText, clearError: the message shown (vexa-cli's status).
+#include "engine/errorline.h"
+
+// helpTextCapacity, writeHelpText, writeCommandLines: the help window's text.
+#include "engine/helptext.h"
+
+// Values for a front end that prints them itself (vexa-cli --values): Number,
+// printNumber and freeNumber, with getStackDepth, peekStack, popStack and
+// pushStack of engine/stack.h.
+#include "numbers/number.h"
+
+// An exhausted heap or a missing font ends the program with status 1:
+// checkedMalloc, fatalError, fatalPerror.
+#include "numbers/fatal.h"

@@ -1,0 +1,99 @@
+#include "engine/helptext.h"
+
+#include <cstring>
+
+#include "engine/cmdtable.h"
+#include "version.h"
+
+// Every line, the last included, ends with a newline.
+static const char helpIntroduction[] =
+    "\n"
+    "VEXA  v" VEXA_VERSION "\n"
+    "\n"
+    "VEXA is a graphical reverse polish notation (RPN) calculator.\n"
+    "\n"
+    "VEXA works with real numbers, complex numbers, matrices, and\n"
+    "complex matrices.  Numbers can be displayed in 4 different\n"
+    "radix modes, and complex numbers can be displayed in either\n"
+    "Cartesian or polar form.\n"
+    "\n"
+    "VEXA uses a stack and reverse polish notation to evaluate\n"
+    "expressions.  The stack in VEXA is infinite and limited only\n"
+    "by available memory.\n"
+    "\n"
+    "Expressions are evaluated in reverse polish notation.  Unlike\n"
+    "conventional (prefix) notation, RPN requires that all arguments\n"
+    "to a command are entered prior to execution of the command.  For\n"
+    "example to add 6.7 to 3.2 you would push both numbers onto the\n"
+    "stack, then press the add (+) button:\n"
+    "\n"
+    "3.2<enter>\n"
+    "6.7<enter>\n"
+    "+\n"
+    "\n"
+    "The result is left on the stack.\n"
+    "\n"
+    "Note that VEXA uses a shorthand for all commands that causes\n"
+    "an automatic <enter> before executing a command.  The previous\n"
+    "example could then be done as:\n"
+    "\n"
+    "3.2<enter>\n"
+    "6.7+\n"
+    "\n"
+    "Input is accepted from both the keyboard and the mouse.  When\n"
+    "entering a command from the keyboard, the command may be\n"
+    "abbreviated to the shortest set of letters which uniquely\n"
+    "identifies the command.  Mouse input simply requires pressing\n"
+    "the button with the desired command.\n"
+    "\n"
+    "Available commands:\n"
+    "\n"
+    "+           Add.\n"
+    "-           Subtract.\n"
+    "*           Multiply.\n"
+    "/           Divide.\n"
+    "<enter>     Push a number onto the top of the stack.\n"
+    "<space>     Push a number onto the top of the stack.\n";
+
+static constexpr size_t NAME_WIDTH = 12;
+
+size_t helpTextCapacity(void)
+{
+    size_t entries = 0;
+    for (int r = 0; r < commandTable.rowCount; r++)
+        entries += static_cast<size_t>(commandTable.tableRows[r].count);
+    return 3000 + 60 * entries;
+}
+
+// A name of 12 characters or more gets no blank; an entry without a help text
+// gives its name and padding alone.
+void writeCommandLines(char *buffer)
+{
+    char *end = buffer;
+    for (int r = 0; r < commandTable.rowCount; r++) {
+        const CommandRow &row = commandTable.tableRows[r];
+        for (int e = 0; e < row.count; e++) {
+            const Command &entry = row.entries[e];
+            if (!entry.name)
+                continue;
+            size_t length = strlen(entry.name);
+            memcpy(end, entry.name, length);
+            end += length;
+            for (; length < NAME_WIDTH; length++)
+                *end++ = ' ';
+            if (entry.help) {
+                size_t helpLength = strlen(entry.help);
+                memcpy(end, entry.help, helpLength);
+                end += helpLength;
+            }
+            *end++ = '\n';
+        }
+    }
+    *end = '\0';
+}
+
+void writeHelpText(char *buffer)
+{
+    memcpy(buffer, helpIntroduction, sizeof helpIntroduction - 1);
+    writeCommandLines(buffer + sizeof helpIntroduction - 1);
+}

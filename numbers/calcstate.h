@@ -1,0 +1,32 @@
+// What the number model reads from the calculator's state, and who provides
+// it. The number model includes nothing above itself: it declares here what
+// it needs, and the engine defines each one (the file is named beside it). A
+// program that links the number model without the engine provides these itself.
+#pragma once
+
+// The mode values, each a distinct bit, also across modes (the display
+// lengths of the LCD, 256 and 512, follow them).
+// ORDER MODE: the values here and the words in engine/modes.cpp go together.
+constexpr int BINARY = 1;
+constexpr int OCTAL = 2;
+constexpr int DECIMAL = 4;
+constexpr int HEXADECIMAL = 8;
+constexpr int DEGREES = 16;
+constexpr int RADIANS = 32;
+constexpr int RECTANGULAR = 64;
+constexpr int POLAR = 128;
+
+// engine/modes.cpp: the base the text of a real is written in, the angle unit
+// of polar text and of the angle conversions, the form of complex text.
+int getBaseMode(void);
+int getRadixMode(void);
+int getPolarMode(void);
+
+// engine/lcdgrid.cpp: characters per LCD row, 0 before the grid is sized; the
+// long text of a complex value breaks into two lines to fit it.
+extern int numCols;
+
+// engine/errorline.cpp: the one message of a user's error (dimensions that
+// differ, kinds that do not fit, a singular matrix).
+void setError(const char *text);
+void setTypeError(const char *name);

@@ -1,0 +1,73 @@
+// The help window's text: the command lines against the golden file
+// tests/data/command_lines.txt (the help window's own test reads it too), and
+// the introduction before them.
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/helptext.h"
+#include "version.h"
+
+namespace {
+
+std::string readGolden(void)
+{
+    std::ifstream file(VEXA_SOURCE_DIR "/tests/data/command_lines.txt", std::ios::binary);
+    EXPECT_TRUE(file.good()) << "tests/data/command_lines.txt is missing";
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> splitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "the last line has no newline";
+    return lines;
+}
+
+// Fills a buffer of exactly the capacity; the text must end inside it.
+std::string writeWithCapacity(void (*write)(char *))
+{
+    size_t capacity = helpTextCapacity();
+    std::vector<char> buffer(capacity, '\x7f');
+    write(buffer.data());
+    const void *end = memchr(buffer.data(), '\0', capacity);
+    EXPECT_NE(end, nullptr) << "the text does not end within helpTextCapacity()";
+    return end ? std::string(buffer.data()) : std::string();
+}
+
+TEST(HelpText, CommandLinesMatchTheGoldenFile)
+{
+    std::string lines = writeWithCapacity(writeCommandLines);
+    EXPECT_EQ(lines, readGolden());
+    // Each line fits the 60 bytes the capacity allows for one entry.
+    for (const std::string &line : splitLines(lines))
+        EXPECT_LT(line.size(), 60u) << line;
+}
+
+TEST(HelpText, IntroductionThenTheCommandLines)
+{
+    std::string text = writeWithCapacity(writeHelpText);
+    std::string golden = readGolden();
+    ASSERT_GT(text.size(), golden.size());
+    EXPECT_EQ(text.substr(text.size() - golden.size()), golden);
+
+    std::vector<std::string> intro = splitLines(text.substr(0, text.size() - golden.size()));
+    ASSERT_EQ(intro.size(), 47u);
+    EXPECT_EQ(intro[0], "");
+    EXPECT_EQ(intro[1], "VEXA  v" VEXA_VERSION);
+    EXPECT_EQ(intro[3], "VEXA is a graphical reverse polish notation (RPN) calculator.");
+    EXPECT_EQ(intro[39], "Available commands:");
+    EXPECT_EQ(intro[41], "+           Add.");
+    EXPECT_EQ(intro[46], "<space>     Push a number onto the top of the stack.");
+}
+
+} // namespace
