@@ -174,8 +174,8 @@ static Number *productElement(const Matrix *a, const Matrix *b, int i, int j)
 
 // The fast paths. For matrices of finite reals and complex numbers the
 // elements are copied into doubles and the very operations of the Real rules
-// are done on them, in the same order and without contraction into fused
-// multiply-adds. While every value stays finite the Real rules are plain IEEE
+// are done on them, in the same order and each rounded on its own (the file
+// is built without fused multiply-adds). While every value stays finite the Real rules are plain IEEE
 // arithmetic, so the results are the same bit for bit; a value that is not
 // finite stays so through every later sum and product of finite values, so a
 // finite outcome proves that every step was finite. Anything else goes back
