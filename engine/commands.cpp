@@ -236,16 +236,15 @@ static void buildMatrix(void)
     }
     freeNumber(r);
     freeNumber(c);
-    // The first element stored is the last position, which sizes the array at once.
+    // The first element stored is the last position, which sizes the array at
+    // once. The popped Numbers themselves go into the matrix, and the matrix
+    // itself into the pushed Number: no copy, so that wrapping a value costs
+    // the same however deeply it is nested.
     Matrix *m = newMatrix();
     for (int32_t row = rows - 1; row >= 0; row--)
-        for (int32_t col = cols - 1; col >= 0; col--) {
-            Number *element = popStack();
-            setMatrixElement(m, element, row, col);
-            freeNumber(element);
-        }
-    pushStack(setNumberMatrix(newNumber(), m));
-    freeMatrix(m);
+        for (int32_t col = cols - 1; col >= 0; col--)
+            wrapMatrixElement(m, popStack(), row, col);
+    pushStack(wrapNumberMatrix(m));
 }
 
 // The elements move onto the Stack themselves, then the counts: exactly what

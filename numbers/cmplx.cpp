@@ -182,7 +182,12 @@ Real *argCmplx(const Cmplx *c)
     atanEqReal(t);
     int imNegative = compareReal(c->im, zeroReal) == -1;
     int reSign = compareReal(c->re, zeroReal);
-    if (reSign == 0) {
+    // A quotient of two finite parts that overflows (1e300 / 1e-300) lies as
+    // close to the imaginary axis as a double can tell: its angle is +-pi/2 on
+    // either side, where atan of the Infinity would give Infinity.
+    int overflowed = t->type == REAL_INFINITY && c->re->type == REAL_FINITE &&
+                     c->im->type == REAL_FINITE;
+    if (reSign == 0 || overflowed) {
         // atan(im / 0) is NaN; the imaginary axis has a fixed angle.
         setRealDouble(t, imNegative ? -1.5707963267948966 : 1.5707963267948966);
     } else if (reSign == -1) {

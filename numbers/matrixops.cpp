@@ -44,6 +44,33 @@ static Matrix *abandonMatrix(Matrix *partial)
     return nullptr;
 }
 
+// Arithmetic on a nest recurses once per level: each element goes back through
+// the Number operations, which meet the next matrix. Copying, freeing and
+// printing walk nests of any depth without recursion; arithmetic is refused
+// beyond this depth, which stays well within the call stack of any build. The
+// deepest level sets the message; the levels above abandon their results.
+constexpr int MAX_ARITHMETIC_NESTING = 200;
+static int arithmeticNesting = 0;
+
+// One level of arithmetic on a matrix, for the life of the operation's frame.
+struct NestingLevel {
+    bool entered;
+    NestingLevel() : entered(arithmeticNesting < MAX_ARITHMETIC_NESTING)
+    {
+        if (entered)
+            arithmeticNesting++;
+        else
+            setError("Error: Matrix nested too deeply.");
+    }
+    ~NestingLevel()
+    {
+        if (entered)
+            arithmeticNesting--;
+    }
+    NestingLevel(const NestingLevel &) = delete;
+    NestingLevel &operator=(const NestingLevel &) = delete;
+};
+
 static int isScalarKind(int32_t kind)
 {
     return kind == REAL || kind == COMPLEX;
@@ -63,6 +90,9 @@ Matrix *negMatrix(const Matrix *m)
 {
     if (!m)
         fatalError(stderr, "negMatrix(NULL)\n");
+    NestingLevel level;
+    if (!level.entered)
+        return nullptr;
     Matrix *result = newShapedMatrix(m->rows, m->cols);
     size_t count = countSlots(m->rows, m->cols);
     for (size_t i = 0; i < count; i++)
@@ -141,6 +171,9 @@ static Number *takeProductSum(const ProductSum *sum)
 // through the Number operations, which may fail one level down.
 static Matrix *mulNestedMatrix(const Matrix *a, const Matrix *b)
 {
+    NestingLevel level;
+    if (!level.entered)
+        return nullptr;
     Matrix *result = newShapedMatrix(a->rows, b->cols);
     for (int i = 0; i < a->rows; i++)
         for (int j = 0; j < b->cols; j++) {
@@ -433,6 +466,9 @@ Matrix *mulMatrix(const Matrix *a, const Matrix *b)
 static Matrix *combineMatrix(const Matrix *a, const Matrix *b,
                              Number *(*op)(const Number *, const Number *))
 {
+    NestingLevel level;
+    if (!level.entered)
+        return nullptr;
     Matrix *result = newShapedMatrix(a->rows, a->cols);
     size_t count = countSlots(a->rows, a->cols);
     for (size_t i = 0; i < count; i++)
@@ -468,6 +504,9 @@ Matrix *subMatrix(const Matrix *a, const Matrix *b)
 static Matrix *scaleMatrix(const Matrix *m, const Number *scalar,
                            Number *(*op)(const Number *, const Number *))
 {
+    NestingLevel level;
+    if (!level.entered)
+        return nullptr;
     Matrix *result = newShapedMatrix(m->rows, m->cols);
     size_t count = countSlots(m->rows, m->cols);
     for (size_t i = 0; i < count; i++)

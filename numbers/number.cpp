@@ -114,17 +114,80 @@ Matrix *newMatrix(void)
     return m;
 }
 
+// Nested matrices are walked with a list of the matrices still to visit instead
+// of the call stack, so that a nest of any depth (a 1 x 1 matrix of a 1 x 1
+// matrix of ...) needs no more stack than one level. The list starts in the
+// caller's frame and moves to the heap only when a walk needs more.
+constexpr size_t LOCAL_WALK = 16;
+
+struct WalkItem {
+    Matrix *dst;       // the matrix to free, or the fresh copy to fill
+    const Matrix *src; // the matrix to copy from; null when freeing
+};
+
+struct WalkList {
+    WalkItem *items;
+    size_t count;
+    size_t size;
+    WalkItem local[LOCAL_WALK];
+};
+
+static void startWalk(WalkList *list)
+{
+    list->items = list->local;
+    list->count = 0;
+    list->size = LOCAL_WALK;
+}
+
+static void pushWalk(WalkList *list, Matrix *dst, const Matrix *src)
+{
+    if (list->count == list->size) {
+        size_t size = list->size * 2;
+        WalkItem *items;
+        if (list->items == list->local) {
+            items = static_cast<WalkItem *>(checkedMalloc(size * sizeof(WalkItem), "Malloc"));
+            memcpy(items, list->local, sizeof list->local);
+        } else {
+            items = static_cast<WalkItem *>(checkedRealloc(list->items, size * sizeof(WalkItem), "Malloc"));
+        }
+        list->items = items;
+        list->size = size;
+    }
+    list->items[list->count++] = {dst, src};
+}
+
+static void endWalk(WalkList *list)
+{
+    if (list->items != list->local)
+        free(list->items);
+}
+
 void freeMatrix(Matrix *m)
 {
     if (!m)
         return;
-    if (m->elements) {
-        size_t count = static_cast<size_t>(m->rows) * static_cast<size_t>(m->cols);
-        for (size_t i = 0; i < count; i++)
-            freeNumber(m->elements[i]);
-        free(m->elements);
+    WalkList pending;
+    startWalk(&pending);
+    pushWalk(&pending, m, nullptr);
+    while (pending.count > 0) {
+        Matrix *next = pending.items[--pending.count].dst;
+        if (next->elements) {
+            size_t count = static_cast<size_t>(next->rows) * static_cast<size_t>(next->cols);
+            for (size_t i = 0; i < count; i++) {
+                Number *element = next->elements[i];
+                if (element && element->kind == MATRIX) {
+                    // Its matrix waits in the list; only the Number goes now.
+                    pushWalk(&pending, getNumberMatrix(element), nullptr);
+                    free(element);
+                } else {
+                    freeNumber(element); // a scalar, or null
+                }
+            }
+            free(next->elements);
+        }
+        free(next);
     }
-    free(m);
+    endWalk(&pending);
 }
 
 static size_t countSlots(int rows, int cols)
@@ -132,7 +195,20 @@ static size_t countSlots(int rows, int cols)
     return static_cast<size_t>(rows) * static_cast<size_t>(cols);
 }
 
+Number *wrapNumberMatrix(Matrix *m)
+{
+    Number *n = newNumber();
+    n->kind = MATRIX;
+    n->value = m;
+    return n;
+}
+
 void setMatrixElement(Matrix *m, const Number *n, int row, int col)
+{
+    wrapMatrixElement(m, setNumberNumber(newNumber(), n), row, col);
+}
+
+void wrapMatrixElement(Matrix *m, Number *n, int row, int col)
 {
     int rows = m->rows > row + 1 ? m->rows : row + 1;
     int cols = m->cols > col + 1 ? m->cols : col + 1;
@@ -161,21 +237,39 @@ void setMatrixElement(Matrix *m, const Number *n, int row, int col)
 
     Number **slot = &m->elements[static_cast<size_t>(row) * static_cast<size_t>(m->cols) +
                                  static_cast<size_t>(col)];
-    Number *copy = setNumberNumber(newNumber(), n);
     freeNumber(*slot);
-    *slot = copy;
+    *slot = n;
 }
 
+// A matrix element is copied at once as an empty matrix in its Number, and
+// filled when the walk comes to it.
 Matrix *setMatrixMatrix(Matrix *dst, const Matrix *src)
 {
     if (!dst || !src)
         fatalError(stderr, "setMatrixMatrix(NULL)\n");
-    size_t count = countSlots(src->rows, src->cols);
-    dst->elements = static_cast<Number **>(checkedMalloc(count * sizeof(Number *), "Malloc"));
-    dst->rows = src->rows;
-    dst->cols = src->cols;
-    for (size_t i = 0; i < count; i++)
-        dst->elements[i] = src->elements ? setNumberNumber(newNumber(), src->elements[i]) : nullptr;
+    WalkList pending;
+    startWalk(&pending);
+    pushWalk(&pending, dst, src);
+    while (pending.count > 0) {
+        WalkItem item = pending.items[--pending.count];
+        size_t count = countSlots(item.src->rows, item.src->cols);
+        Number **elements = static_cast<Number **>(checkedMalloc(count * sizeof(Number *), "Malloc"));
+        item.dst->elements = elements;
+        item.dst->rows = item.src->rows;
+        item.dst->cols = item.src->cols;
+        for (size_t i = 0; i < count; i++) {
+            const Number *element = item.src->elements ? item.src->elements[i] : nullptr;
+            if (!element) {
+                elements[i] = nullptr;
+            } else if (element->kind == MATRIX) {
+                elements[i] = wrapNumberMatrix(newMatrix());
+                pushWalk(&pending, getNumberMatrix(elements[i]), getNumberMatrix(element));
+            } else {
+                elements[i] = setNumberNumber(newNumber(), element);
+            }
+        }
+    }
+    endWalk(&pending);
     return dst;
 }
 

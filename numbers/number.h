@@ -1,6 +1,8 @@
 // Number and Matrix records: the tagged value the Stack holds, and the rectangle
 // of Numbers a Matrix is. Every copy is deep and no record is ever shared; every
-// text operation returns a new buffer that the caller frees with free.
+// text operation returns a new buffer that the caller frees with free. Copying
+// and freeing walk nested matrices without recursion, so no depth of nesting
+// can exhaust the call stack.
 #pragma once
 #include <cstdint>
 #include "numbers/real.h"
@@ -41,6 +43,10 @@ void freeMatrix(Matrix *m);                           // frees every element too
 // Stores a deep copy of n at (row, col), growing m where needed; a slot that
 // already holds a Number has it freed first. The caller keeps n.
 void setMatrixElement(Matrix *m, const Number *n, int row, int col);
+// The same, storing n itself: m takes ownership of it.
+void wrapMatrixElement(Matrix *m, Number *n, int row, int col);
+// A new MATRIX Number holding m itself: it takes ownership of m.
+Number *wrapNumberMatrix(Matrix *m);
 Matrix *setMatrixMatrix(Matrix *dst, const Matrix *src); // deep copy into a fresh dst
 char *printMatrix(const Matrix *m);                   // "[ a b  \nc d ]", elements short
 char *printShortMatrix(const Matrix *m);              // "[2 x 3 Matrix]"

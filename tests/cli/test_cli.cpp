@@ -1,6 +1,7 @@
 // vexa-cli run as a process: standard input from a file, standard output and
 // standard error captured, exit status checked.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,7 +63,14 @@ struct CliRun {
     std::string err;
 };
 
-CliRun runCli(const std::vector<std::string> &args, const std::string &input)
+// Limits for the child: its stack in bytes and its time in seconds (0: none).
+struct ChildLimits {
+    rlim_t stackBytes = 0;
+    unsigned seconds = 0;
+};
+
+CliRun runCli(const std::vector<std::string> &args, const std::string &input,
+              ChildLimits limits = ChildLimits())
 {
     CliRun run;
     TempFile in, out, err;
@@ -80,6 +88,13 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &input)
 
     pid_t pid = fork();
     if (pid == 0) {
+        if (limits.stackBytes) {
+            struct rlimit stack = {limits.stackBytes, limits.stackBytes};
+            if (setrlimit(RLIMIT_STACK, &stack) != 0)
+                _exit(126);
+        }
+        if (limits.seconds)
+            alarm(limits.seconds); // survives the exec; ends a run that hangs
         dup2(in.fd, 0);
         dup2(out.fd, 1);
         dup2(err.fd, 2);
@@ -289,6 +304,45 @@ TEST(CliPaste, MegabyteOfGarbageEndsSane)
     ASSERT_GE(run.out.size(), screen.size());
     // Earlier lines may hold what the commands themselves print on standard output.
     EXPECT_EQ(run.out.substr(run.out.size() - screen.size()), screen);
+}
+
+} // namespace
+
+namespace {
+
+// A million levels of 1 x 1 matrices around a 5 with a 256 KiB stack: wrapping,
+// copying (dup), freeing (drop), taking apart and printing must neither recurse
+// once per level nor copy the nest at every wrap (a million levels would then
+// take hours; the alarm ends such a run). Arithmetic, which does recurse, is
+// refused with a message instead of running out of stack.
+TEST(CliNesting, MillionLevelsUnderASmallStack)
+{
+    std::string nest = "5 ";
+    for (int i = 0; i < 1000000; i++)
+        nest += "1 1 matrix ";
+    struct Case {
+        const char *name;
+        std::string tail;
+        std::string out;
+        int status;
+    };
+    const Case cases[] = {
+        {"copied, freed and taken apart", "dup drop 1 1 matrix matrix\n",
+         // the top-most nest shows its first level; the 1 x 1 taken apart leaves its counts
+         emptyLevels(8, 4) + row("3: ", "[ [1 x 1 Matrix] ]") + row("2: ", "1") + row("1: ", "1"), 0},
+        {"negated", "neg\n",
+         "Error: Matrix nested too deeply.\n" + emptyLevels(7, 2) + row("1: ", "[ [1 x 1 Matrix] ]"), 1},
+    };
+    ChildLimits limits;
+    limits.stackBytes = 256 * 1024;
+    limits.seconds = 120;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun run = runCli({}, nest + c.tail, limits);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, c.out);
+    }
 }
 
 } // namespace

@@ -218,6 +218,9 @@ TEST(CmplxPolar, ModulusAndArgument)
         {{0, -2}, 2, -1.5707963267948966},
         {{0, 2}, 2, 1.5707963267948966},
         {{-4, 3}, 5, std::atan2(3.0, -4.0)},
+        // a quotient im / re that overflows lies on the imaginary axis to a double
+        {{1e-300, 1e300}, 1e300, 1.5707963267948966},
+        {{-1e-300, -1e300}, 1e300, -1.5707963267948966},
         // non-finite parts: 3 / Infinity is NaN; atan of Infinity stays Infinity
         {{INF_D, 3}, NAN_D, NAN_D},
         {{3, INF_D}, INF_D, INF_D},

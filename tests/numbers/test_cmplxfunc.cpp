@@ -216,6 +216,104 @@ TEST(CmplxFunctions, KnownValues)
     freeCmplx(i);
 }
 
+// A zero base has no logarithm, so exp(b ln 0) cannot give its powers.
+TEST(CmplxFunctions, PowersOfAZeroBase)
+{
+    struct Row {
+        const char *name;
+        Std b;
+        double re, im;
+    };
+    const Row rows[] = {
+        {"square", {2, 0}, 0, 0},         {"square root", {0.5, 0}, 0, 0},
+        {"positive real part", {1e-300, -7}, 0, 0},
+        {"zero exponent", {0, 0}, 1, 0},  {"negative real part", {-1, 5}, INF_D, INF_D},
+        {"imaginary", {0, 1}, NAN_D, NAN_D}, {"NaN exponent", {NAN_D, 0}, NAN_D, NAN_D},
+        {"Infinity exponent", {INF_D, 0}, NAN_D, NAN_D},
+    };
+    // A zero made by a subtraction, and zeros of either sign.
+    Cmplx *one = makeCmplx(1, 1);
+    Cmplx *zeros[] = {subCmplx(one, one), makeCmplx(-0.0, 0.0), makeCmplx(0.0, -0.0)};
+    Real *realZero = makeReal(0.0);
+    for (const Row &row : rows)
+        for (Cmplx *zero : zeros) {
+            SCOPED_TRACE(row.name);
+            Cmplx *b = makeCmplx(row.b);
+            expectCmplx(powCmplx(zero, b), row.re, row.im);
+            expectCmplx(powRealCmplx(realZero, b), row.re, row.im);
+            if (row.b.imag() == 0) {
+                Real *x = makeReal(row.b.real());
+                expectCmplx(powCmplxReal(zero, x), row.re, row.im);
+                freeReal(x);
+            }
+            freeCmplx(b);
+        }
+    freeReal(realZero);
+    for (Cmplx *zero : zeros)
+        freeCmplx(zero);
+    freeCmplx(one);
+}
+
+// The mended paths keep the conventions of the formulas: the side of each cut
+// that a zero imaginary part takes, and the last bits where the formulas are
+// accurate.
+TEST(CmplxFunctions, ConventionsKeptByTheMendedPaths)
+{
+    const double acosh2 = std::log(2 + std::sqrt(3.0));
+    struct Row {
+        const char *name;
+        Unary op;
+        Std z;
+        double re, im;
+    };
+    const Row rows[] = {
+        // just off the cut beyond 1 the imaginary part follows y; on it, it is negative
+        {"asin 2+tiny i", asinCmplx, {2, 1e-300}, PI / 2, acosh2},
+        {"asin 2-tiny i", asinCmplx, {2, -1e-300}, PI / 2, -acosh2},
+        {"asin -2-tiny i", asinCmplx, {-2, -1e-300}, -PI / 2, -acosh2},
+        {"asin 1e300", asinCmplx, {1e300, 0}, PI / 2, -(std::log(2.0) + std::log(1e300))},
+        {"asin -1e300", asinCmplx, {-1e300, 0}, -PI / 2, std::log(2.0) + std::log(1e300)},
+        {"acos 1e300", acosCmplx, {1e300, 0}, 0, std::log(2.0) + std::log(1e300)},
+        {"acos -1e300", acosCmplx, {-1e300, 0}, PI, -(std::log(2.0) + std::log(1e300))},
+        {"acos -2", acosCmplx, {-2, 0}, PI, -acosh2},
+        {"asin 0.3", asinCmplx, {0.3, 0}, std::asin(0.3), 0}, // no ulp-sized imaginary rest
+        {"acos 0.3", acosCmplx, {0.3, 0}, std::acos(0.3), 0},
+        {"asin tiny", asinCmplx, {-1e-300, 0}, -1e-300, 0},
+        // the imaginary axis beyond +-i takes the real part pi/2 on both sides
+        {"atan 1e200i", atanCmplx, {0, 1e200}, PI / 2, 1e-200},
+        {"atan -1e200i", atanCmplx, {0, -1e200}, PI / 2, -1e-200},
+        // a zero real part of either sign
+        {"atan -0+2i", atanCmplx, {-0.0, 2}, PI / 2, std::atanh(0.5)},
+        {"atan -0-1e200i", atanCmplx, {-0.0, -1e200}, PI / 2, -1e-200},
+        {"tan 1+356i", tanCmplx, {1, 356}, 0, 1},
+        {"sin 800i", sinCmplx, {0, 800}, 0, INF_D},
+        {"cos 800i", cosCmplx, {0, 800}, INF_D, 0},
+        {"exp 710", expCmplx, {710, 0}, INF_D, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Cmplx *z = makeCmplx(row.z);
+        expectCmplx(row.op(z), row.re, row.im);
+        freeCmplx(z);
+    }
+
+    // The square root of -4 keeps the cosine of pi/2 in its real part.
+    Cmplx *minusFour = makeCmplx(-4, 0);
+    Cmplx *root = powCmplxReal(minusFour, halfReal);
+    EXPECT_EQ(root->re->value, 2 * std::cos(PI / 2)); // 1.22464679914735e-16
+    EXPECT_EQ(root->im->value, 2.0);
+    freeCmplx(root);
+    freeCmplx(minusFour);
+    // Square roots taken directly beyond 2^64 stay on the principal branch,
+    // the negative real axis going to the upper half-plane.
+    Cmplx *big = makeCmplx(-1e300, 0);
+    expectCmplx(powCmplxReal(big, halfReal), 0, 1e150);
+    freeCmplx(big);
+    Cmplx *below = makeCmplx(-1e300, -1);
+    expectCmplx(powCmplxReal(below, halfReal), 0, -1e150);
+    freeCmplx(below);
+}
+
 TEST(CmplxFunctions, AsinOfPlusMinusOneIsSingular)
 {
     const double points[] = {1.0, -1.0};
@@ -269,8 +367,8 @@ TEST(CmplxFunctions, SpecialOperandsNeverEndTheProgram)
             freeReal(x);
             freeCmplx(c);
         }
-    // powRealCmplx of a zero, NaN and Infinity base takes the real logarithm
-    const double bases[] = {0.0, NAN_D, INF_D};
+    // powRealCmplx of a NaN and Infinity base takes the real logarithm
+    const double bases[] = {NAN_D, INF_D};
     for (double b : bases) {
         SCOPED_TRACE(b);
         Real *x = makeReal(b);
@@ -285,20 +383,13 @@ TEST(CmplxFunctions, SpecialOperandsNeverEndTheProgram)
 
 // ---- The arc tangent around +-i ----
 
-// The real part by its definition, half the angle of (1 - |z|^2, 2x), with the
-// modulus taken by the overflow-safe scaling of the larger part.
+// The real part by its definition, half the angle of (1 - |z|^2, 2x), in long
+// double and with 1 - |z|^2 as (1 - y)(1 + y) - x^2, which near +-i is a small
+// difference that the squared modulus would round away.
 double atanRealPart(double x, double y)
 {
-    double a = std::fabs(x), b = std::fabs(y);
-    double larger = a > b ? a : b, smaller = a > b ? b : a;
-    double m = 0.0;
-    if (larger != 0.0) {
-        double s = smaller / larger;
-        s = s * s;
-        s = s + 1.0;
-        m = std::pow(s, 0.5) * larger;
-    }
-    return std::atan2(x * 2.0, 1.0 - m * m) * 0.5;
+    long double lx = x, ly = y;
+    return static_cast<double>(std::atan2(2.0L * lx, (1.0L - ly) * (1.0L + ly) - lx * lx) * 0.5L);
 }
 
 // Within 1e-7 of +-i the two squared distances x^2 + (y -+ 1)^2 are of the

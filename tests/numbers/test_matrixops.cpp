@@ -525,6 +525,70 @@ TEST(NestedMatrix, ProductOfMatricesOfMatrices)
     freeMatrix(b);
 }
 
+// A nest of 1 x 1 matrices around a real.
+Number *nestAround(double value, int depth)
+{
+    Number *n = makeRealNumber(value);
+    for (int i = 0; i < depth; i++) {
+        Matrix *m = newMatrix();
+        wrapMatrixElement(m, n, 0, 0);
+        n = wrapNumberMatrix(m);
+    }
+    return n;
+}
+
+// The value at the core of a nest of the given depth, or NaN when it is not one.
+double coreOf(const Number *n, int depth)
+{
+    for (int i = 0; i < depth; i++) {
+        if (!n || n->kind != MATRIX)
+            return NAN;
+        n = getNumberMatrix(n)->elements[0];
+    }
+    return n && n->kind == REAL ? getNumberReal(n)->value : NAN;
+}
+
+// Arithmetic recurses once per level of nesting: up to 200 levels it computes,
+// beyond it is refused with a message, so that no nest exhausts the call stack.
+TEST(NestedMatrix, ArithmeticUpToTwoHundredLevels)
+{
+    struct Row {
+        const char *name;
+        std::function<Number *(const Number *nest, const Number *two)> op;
+        double core; // of the nest around 5 with the 2
+    };
+    const Row rows[] = {
+        {"neg", [](const Number *a, const Number *) { return negNumber(a); }, -5},
+        {"nest + nest", [](const Number *a, const Number *) { return addNumber(a, a); }, 10},
+        {"nest - nest", [](const Number *a, const Number *) { return subNumber(a, a); }, 0},
+        {"nest * nest", [](const Number *a, const Number *) { return mulNumber(a, a); }, 25},
+        {"nest * 2", [](const Number *a, const Number *b) { return mulNumber(a, b); }, 10},
+        {"2 + nest", [](const Number *a, const Number *b) { return addNumber(b, a); }, 7},
+        {"nest / 2", [](const Number *a, const Number *b) { return divNumber(a, b); }, 2.5},
+    };
+    Number *two = makeRealNumber(2);
+    Number *allowed = nestAround(5, 200);
+    Number *refused = nestAround(5, 201);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        clearError();
+        Number *r = row.op(allowed, two);
+        EXPECT_EQ(coreOf(r, 200), row.core);
+        EXPECT_STREQ(getErrorText(), "");
+        freeNumber(r);
+        EXPECT_EQ(row.op(refused, two), nullptr);
+        EXPECT_STREQ(getErrorText(), "Error: Matrix nested too deeply.");
+        // The refusal leaves nothing behind that would refuse the next one.
+        clearError();
+        r = row.op(allowed, two);
+        EXPECT_EQ(coreOf(r, 200), row.core);
+        freeNumber(r);
+    }
+    freeNumber(refused);
+    freeNumber(allowed);
+    freeNumber(two);
+}
+
 // The inverse: Gauss-Jordan with partial pivoting.
 TEST(MatrixInverse, RealThreeByThreeNeedsPivoting)
 {

@@ -1,5 +1,7 @@
 // Number and Matrix records: text forms, storing elements, deep copies and
 // the fatal paths.
+#include <pthread.h>
+
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -270,6 +272,75 @@ std::string literalRegex(const std::string &text)
         out += ch;
     }
     return out;
+}
+
+// A nest of 1 x 1 matrices around a 5, built by taking ownership at every level.
+Number *nestOf(int depth)
+{
+    Number *n = makeRealNumber(5);
+    for (int i = 0; i < depth; i++) {
+        Matrix *m = newMatrix();
+        wrapMatrixElement(m, n, 0, 0);
+        n = wrapNumberMatrix(m);
+    }
+    return n;
+}
+
+// The depth of a nest and the value at its core, or -1 where it is not one.
+int depthOf(const Number *n, double *core)
+{
+    int depth = 0;
+    while (n->kind == MATRIX) {
+        const Matrix *m = getNumberMatrix(n);
+        if (m->rows != 1 || m->cols != 1 || !m->elements)
+            return -1;
+        n = m->elements[0];
+        depth++;
+    }
+    *core = n->kind == REAL ? getNumberReal(n)->value : -1;
+    return depth;
+}
+
+// Copying and freeing a million levels on a 256 KiB stack: one recursion per
+// level would need hundreds of megabytes of it.
+void *copyAndFreeDeepNest(void *result)
+{
+    const int depth = 1000000;
+    Number *nest = nestOf(depth);
+    Number *copy = setNumberNumber(newNumber(), nest);
+    freeNumber(nest); // the copy stays whole
+    double core = 0;
+    int copied = depthOf(copy, &core);
+    char *text = printNumber(copy);
+    bool ok = copied == depth && core == 5 && std::string(text) == "[ [1 x 1 Matrix] ]";
+    free(text);
+    // A matrix holding nests beside scalars, copied and freed the same way.
+    Matrix *wide = newMatrix();
+    for (int i = 2; i >= 0; i--)
+        wrapMatrixElement(wide, i == 1 ? makeRealNumber(i) : nestOf(depth / 10), 0, i);
+    Number *wideNumber = wrapNumberMatrix(wide);
+    Number *wideCopy = setNumberNumber(newNumber(), wideNumber);
+    freeNumber(wideNumber);
+    const Matrix *w = getNumberMatrix(wideCopy);
+    ok = ok && depthOf(w->elements[0], &core) == depth / 10 && depthOf(w->elements[2], &core) == depth / 10 &&
+         getNumberReal(w->elements[1])->value == 1;
+    freeNumber(wideCopy);
+    freeNumber(copy);
+    *static_cast<bool *>(result) = ok;
+    return nullptr;
+}
+
+TEST(NumberRecord, DeepNestsNeedNoStackPerLevel)
+{
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
+    pthread_t thread;
+    bool ok = false;
+    ASSERT_EQ(pthread_create(&thread, &attr, copyAndFreeDeepNest, &ok), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attr);
+    EXPECT_TRUE(ok);
 }
 
 TEST(NumberRecordDeathTest, InternalErrorsEndWithStatusOne)
