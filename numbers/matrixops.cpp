@@ -681,6 +681,26 @@ static void swapSlots(Number **slots, int n, int rowA, int rowB)
     }
 }
 
+// row[j] = row[j] - factor * pivotRow[j] for j from first up to end. The two
+// rows never overlap, which lets four columns go at once.
+static void subtractScaledRow(double *__restrict row, const double *__restrict pivotRow,
+                              double factor, int first, int end)
+{
+    int j = first;
+    for (; j + 4 <= end; j += 4) {
+        const double p0 = factor * pivotRow[j], p1 = factor * pivotRow[j + 1];
+        const double p2 = factor * pivotRow[j + 2], p3 = factor * pivotRow[j + 3];
+        row[j] = row[j] - p0;
+        row[j + 1] = row[j + 1] - p1;
+        row[j + 2] = row[j + 2] - p2;
+        row[j + 3] = row[j + 3] - p3;
+    }
+    for (; j < end; j++) {
+        const double p = factor * pivotRow[j];
+        row[j] = row[j] - p;
+    }
+}
+
 // The inverse of a matrix of finite reals by the fast path: the same
 // elimination as below, step for step, in doubles. Returns 1 with *result set
 // (null for a singular matrix, after its message) when it could finish; 0
@@ -756,14 +776,8 @@ static int invFiniteRealMatrix(const Matrix *m, Matrix **result)
             double *rowW = w + countSlots(i, n);
             double *rowR = r + countSlots(i, n);
             const double factor = rowW[c];
-            for (int j = c + 1; j < n; j++) {
-                const double p = factor * pivotW[j];
-                rowW[j] = rowW[j] - p;
-            }
-            for (int j = 0; j < n; j++) {
-                const double p = factor * pivotR[j];
-                rowR[j] = rowR[j] - p;
-            }
+            subtractScaledRow(rowW, pivotW, factor, c + 1, n);
+            subtractScaledRow(rowR, pivotR, factor, 0, n);
         }
     }
     for (size_t i = 0; finished && !singular && i < count; i++)
