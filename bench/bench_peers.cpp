@@ -159,10 +159,10 @@ const int DEPTH = 1000000;
 const int SHALLOW = 100000;
 
 void printRow(const char *workload, const char *unit, double vexa, const char *peer,
-              double peerValue, double ratio)
+              double peerValue, double ratio, const char *aim)
 {
-    printf("%-34s %10.3f %-3s  %-4s %10.3f %-3s  ratio %.2f\n", workload, vexa, unit, peer,
-           peerValue, unit, ratio);
+    printf("%-34s %10.3f %-3s  %-4s %10.3f %-3s  ratio %.2f%s%s\n", workload, vexa, unit, peer,
+           peerValue, unit, ratio, *aim ? "  " : "", aim);
 }
 
 } // namespace
@@ -251,16 +251,16 @@ int main(int argc, char **argv)
            "per-round ratios (vexa-cli / peer)\n", rounds);
     if (haveBc)
         printRow("per add, \"1 \" then 10^6 x \"1+\"", "us", median(addVexa), "bc", median(addBc),
-                 median(addRatio));
+                 median(addRatio), "(aim: ratio at most 1)");
     else
         printf("per add, \"1 \" then 10^6 x \"1+\": %.3f us\n", median(addVexa));
     if (haveDc) {
         printRow("bytes per entry, 10^6 entries", "B", median(memVexa), "dc", median(memDc),
-                 median(memRatio));
+                 median(memRatio), "(aim: at most 100 B)");
         printRow("10^6 pushes, then 10^6 - 1 adds", "ms", median(deepVexa), "dc", median(deepDc),
-                 median(deepRatio));
+                 median(deepRatio), "");
         printRow("start-up on empty input", "ms", median(startVexa), "dc", median(startDc),
-                 median(startRatio));
+                 median(startRatio), "(aim: ratio at most 1)");
     } else {
         printf("bytes per entry, 10^6 entries: %.1f B\n", median(memVexa));
         printf("start-up on empty input: %.3f ms\n", median(startVexa));
