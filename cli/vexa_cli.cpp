@@ -1,12 +1,13 @@
 // vexa-cli: the calculator without a window, for scripts and end-to-end tests.
-// Standard input is fed byte by byte through the keyboard's character path, as a
-// paste into the window would be; then the display (or every stack value) is
-// printed on standard output.
+// The texts of -e, or else standard input, are fed byte by byte through the
+// keyboard's character path, as a paste into the window would be; then the
+// display (or every stack value) is printed on standard output.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/frontend.h"
 
@@ -20,9 +21,11 @@ constexpr long GRID_LIMIT = 10000;
 
 const char usageText[] =
     "usage: vexa-cli [--base bin|oct|dec|hex] [--angle deg|rad] [--coords rect|polar]\n"
-    "                [--short] [--cols N] [--rows N] [--values]\n"
-    "Reads keys from standard input and prints the display of rows x cols cells\n"
-    "(8 x 33 unless given), or with --values every stack value, deepest first.\n";
+    "                [--short] [--cols N] [--rows N] [--values] [-e TEXT]...\n"
+    "Types each TEXT given with -e (a line still typed after it is entered), or\n"
+    "else standard input, and prints the display of rows x cols cells (8 x 33\n"
+    "unless given), or with --values every stack value, deepest first, after\n"
+    "entering a line still typed at the end.\n";
 
 struct CliOptions {
     int base = DECIMAL;
@@ -32,6 +35,7 @@ struct CliOptions {
     int rows = DEFAULT_ROWS;
     int cols = DEFAULT_COLS;
     bool values = false;
+    std::vector<const char *> expressions; // the -e texts, in order
 };
 
 // One word of an option and the mode it stands for.
@@ -134,6 +138,10 @@ CliOptions readOptions(int argc, char **argv)
             options.displayLength = SHORT_LCD;
         } else if (strcmp(arg, "--values") == 0) {
             options.values = true;
+        } else if (strcmp(arg, "-e") == 0) {
+            if (i + 1 >= argc)
+                failUsage("missing text for", "-e");
+            options.expressions.push_back(argv[++i]);
         } else {
             failUsage("unknown option", arg);
         }
@@ -141,8 +149,21 @@ CliOptions readOptions(int argc, char **argv)
     return options;
 }
 
-// Every byte goes through the character path, as a paste does, until the input
+// Every byte goes through the character path, as a paste does, until the text
 // ends or a typed "quit" asks to stop.
+void feedText(const char *text)
+{
+    for (const char *p = text; *p && !quitRequested; p++)
+        feedKeys(p, 1);
+}
+
+// Return, for a line that still holds text once a text has been fed.
+void enterPendingLine(void)
+{
+    if (hasEntry() && !quitRequested)
+        feedKeys("\n", 1);
+}
+
 void feedInput(FILE *input)
 {
     static char buffer[65536];
@@ -206,7 +227,22 @@ int main(int argc, char **argv)
     // The grid stays unsized while the input is fed, so the redraw after every
     // byte lays out nothing; long texts of complex values then see the final
     // width only when printed below.
-    feedInput(stdin);
+    if (options.expressions.empty()) {
+        feedInput(stdin);
+    } else {
+        // The newline after each text ends a word still being typed, so "-e 2 -e 3"
+        // pushes two numbers; on an empty line it would duplicate level 1, and
+        // "-e '2 3 +'" would leave 5 twice, so it is typed only after a word.
+        for (const char *text : options.expressions) {
+            feedText(text);
+            enterPendingLine();
+        }
+    }
+    // A script's last word, such as "2 sqrt" without a newline, would otherwise
+    // wait in the entry line and be lost without a word. The screen shows the
+    // keys' own result, entry line included, so only the values enter it.
+    if (options.values)
+        enterPendingLine();
 
     resizeLCDGrid(options.rows, options.cols);
     layoutLCD();

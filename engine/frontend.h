@@ -24,6 +24,11 @@
 // the entry line and a click on it moves the cursor.
 #include "engine/entry.h"
 
+// The selection's geometry and text: the cell of a pointer position, the
+// block two cells span, the block's text (blockTextLength, writeBlockText)
+// and clickEntryLine.
+#include "engine/selectionblock.h"
+
 // The menus set the modes (setBaseMode, setRadixMode, setPolarMode and the
 // mode values); the mode display shows printModes.
 #include "engine/modes.h"

@@ -124,13 +124,18 @@ void handleKeysym(unsigned long keysym, char c)
     handleTranslatedKey(keysym, c, true);
 }
 
-// The redraws that the bytes' commands ask for are held and done once: the
-// grid is a function of the state, so the last layout is the one every byte
-// drawn in turn would leave.
+// The redraws that the bytes' commands ask for are held and done once. The
+// grid is a function of the state, except that layoutLCD keeps the old
+// picture while the entry line takes a grid's only row: after typing, a
+// one-row grid shows the moment the line was last empty, so it is laid out at
+// those moments too.
 void feedKeys(const char *bytes, size_t length)
 {
     holdLCDRedraw();
-    for (size_t k = 0; k < length; k++)
+    for (size_t k = 0; k < length; k++) {
         handleTranslatedKey(keysymForChar(bytes[k]), bytes[k], true);
+        if (numRows == 1 && !hasEntry())
+            layoutLCD();
+    }
     releaseLCDRedraw();
 }

@@ -1,0 +1,624 @@
+// The LCD's selection with real clients on a real X server: a dragged block
+// read back by xclip, xsel, GTK and Qt, its inverse cells and their loss to
+// another owner, pastes with the middle button from PRIMARY and CLIPBOARD
+// (xclip and GTK 4 owners, large texts), owners that fail, and clicks on the
+// entry line.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/ui/harness.h"
+
+namespace {
+
+const std::string clientsDir = std::string(VEXA_SOURCE_DIR) + "/tests/ui/clients/";
+
+struct ClientRun {
+    bool exited;
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs a client program on the server to its end (or kills it after timeoutMs).
+ClientRun runClient(UiServer *server, const std::vector<std::string> &argv,
+                    const std::vector<std::string> &env = {}, int timeoutMs = 15000)
+{
+    UiApp *client = startProgram(server, argv, env);
+    ClientRun run;
+    run.exited = waitForExit(client, timeoutMs);
+    run.out = appStdout(client);
+    run.err = appStderr(client);
+    run.status = closeVexa(client);
+    return run;
+}
+
+// GTK and Qt need a runtime folder and no accessibility bus; they talk X only.
+std::vector<std::string> toolkitEnv(void)
+{
+    return {"XDG_RUNTIME_DIR=/tmp", "NO_AT_BRIDGE=1", "GTK_A11Y=none", "GDK_BACKEND=x11",
+            "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY="};
+}
+
+// Whether the system python3 can load the toolkit the client needs.
+bool canImport(UiServer *server, const std::string &code)
+{
+    ClientRun run = runClient(server, {"/usr/bin/python3", "-c", code}, toolkitEnv());
+    return run.exited && run.status == 0;
+}
+
+class SelectionTest : public ::testing::Test {
+protected:
+    UiServer *server = nullptr;
+    UiApp *app = nullptr;
+    Window lcd = 0;
+    int cw = 0, lh = 0;
+    std::vector<std::string> tempFiles;
+
+    void SetUp() override
+    {
+        server = startServer();
+        if (!server)
+            GTEST_SKIP() << serverSkipReason();
+    }
+    void TearDown() override
+    {
+        closeVexa(app);
+        stopServer(server);
+        for (const std::string &path : tempFiles)
+            unlink(path.c_str());
+    }
+    void start(const std::vector<std::string> &args = {})
+    {
+        app = startVexa(server, args);
+        ASSERT_TRUE(app->mapped) << appStderr(app);
+        lcd = findWidgetWindow(server, app, "lcdDA");
+        ASSERT_NE(lcd, 0u);
+        LcdScreen screen = readLCD(server, app);
+        ASSERT_TRUE(screen.ok);
+        cw = screen.charWidth;
+        lh = screen.lineHeight;
+    }
+    int cellX(int col) const { return 2 + col * cw + cw / 2; }
+    int cellY(int row) const { return 2 + row * lh + lh / 2; }
+    void dragCells(int col0, int row0, int col1, int row1, int button = 1)
+    {
+        dragFromTo(server, lcd, cellX(col0), cellY(row0), cellX(col1), cellY(row1), button);
+        settle(server, 100);
+    }
+    void clickCell(int col, int row, int button = 1)
+    {
+        clickAt(server, lcd, cellX(col), cellY(row), button);
+        settle(server, 100);
+    }
+    // What a client reads from a selection with xclip -o; exit status 1 when
+    // there is no owner or the owner refuses.
+    ClientRun xclipOut(const char *selection = "primary", const char *target = nullptr)
+    {
+        std::vector<std::string> argv = {"xclip", "-o", "-selection", selection};
+        if (target) {
+            argv.push_back("-t");
+            argv.push_back(target);
+        }
+        return runClient(server, argv);
+    }
+    // Makes xclip own a selection with text; it serves it in the background
+    // until another client takes the selection or the server ends.
+    void xclipIn(const std::string &text, const char *selection = "primary")
+    {
+        char path[] = "/tmp/vexa-sel-XXXXXX";
+        int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+        tempFiles.push_back(path);
+        ClientRun run = runClient(server, {"xclip", "-i", "-selection", selection, path});
+        ASSERT_TRUE(run.exited && run.status == 0) << run.err;
+        settle(server, 50);
+    }
+    // The calculator answers and shows value at level 1 once it has handled
+    // everything before.
+    bool showsTop(const std::string &value, int timeoutMs = 5000)
+    {
+        return waitForLCDRow(server, app, -1, "1:", value, timeoutMs);
+    }
+    std::string inverseCells(void) { return joinRows(readLCD(server, app).inverse); }
+    static std::string joinRows(const std::vector<std::string> &rows)
+    {
+        std::string all;
+        for (const std::string &row : rows)
+            all += row + "\n";
+        return all;
+    }
+    // The inverse map of a block on an 8 x 33 LCD.
+    static std::string blockMap(int col0, int row0, int col1, int row1)
+    {
+        std::vector<std::string> rows(8, std::string(33, '.'));
+        for (int r = row0; r <= row1; r++)
+            for (int c = col0; c <= col1; c++)
+                rows[size_t(r)][size_t(c)] = '#';
+        return joinRows(rows);
+    }
+    // Twelve on level 3, 345 on level 2, 6789 on level 1.
+    void showThreeValues(void)
+    {
+        typeText(server, "12 345 6789 ");
+        ASSERT_TRUE(showsTop("6789")) << lcdDump(server, app);
+    }
+};
+
+// "100001 100002+100003+...": n six-digit numbers added up as they come; any
+// byte lost or changed changes the sum.
+std::string sumText(int n)
+{
+    std::string text;
+    char number[16];
+    for (int k = 1; k <= n; k++) {
+        snprintf(number, sizeof number, k == 1 ? "%d " : "%d+", 100000 + k);
+        text += number;
+    }
+    return text;
+}
+
+std::string sumOf(int n)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.15g", 100000.0 * n + n * (n + 1.0) / 2);
+    return text;
+}
+
+const char *const threeByFour = "  12\n 345\n6789";
+
+TEST_F(SelectionTest, DraggedBlockIsPrimaryForEveryTextTarget)
+{
+    start();
+    showThreeValues();
+    dragCells(29, 5, 32, 7);
+    EXPECT_EQ(inverseCells(), blockMap(29, 5, 32, 7)) << lcdDump(server, app);
+
+    ClientRun run = xclipOut();
+    EXPECT_EQ(run.out, threeByFour);
+    EXPECT_EQ(run.out.size(), 14u);
+    for (const char *target : {"UTF8_STRING", "STRING", "TEXT"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(xclipOut("primary", target).out, threeByFour);
+    }
+    EXPECT_EQ(runClient(server, {"xsel", "-o", "-p"}).out, threeByFour);
+    EXPECT_EQ(xclipOut("primary", "TARGETS").out,
+              "TARGETS\nMULTIPLE\nTIMESTAMP\nUTF8_STRING\nTEXT\nSTRING\n");
+    // Other targets are refused.
+    EXPECT_NE(xclipOut("primary", "image/png").status, 0);
+}
+
+TEST_F(SelectionTest, DraggingBackwardsAndButtonThreeAdjustTheBlock)
+{
+    start();
+    showThreeValues();
+    dragCells(32, 7, 31, 6); // up and left from the anchor
+    EXPECT_EQ(xclipOut().out, "45\n89");
+    clickCell(29, 5, 3); // button 3 extends from the same anchor
+    EXPECT_EQ(inverseCells(), blockMap(29, 5, 32, 7)) << lcdDump(server, app);
+    EXPECT_EQ(xclipOut().out, threeByFour);
+    // Button 3 without a shown block marks nothing.
+    clickCell(10, 2, 1);
+    clickCell(20, 4, 3);
+    EXPECT_EQ(inverseCells(), blockMap(0, 0, -1, -1));
+}
+
+TEST_F(SelectionTest, ClickMarksNothingAndDropsAShownBlock)
+{
+    start();
+    showThreeValues();
+    clickCell(30, 6);
+    EXPECT_EQ(inverseCells(), blockMap(0, 0, -1, -1));
+    EXPECT_NE(xclipOut().status, 0) << "a click took PRIMARY";
+
+    dragCells(0, 7, 32, 7); // the whole row: label, blanks and value
+    EXPECT_EQ(xclipOut().out, "1:" + std::string(27, ' ') + "6789");
+    clickCell(30, 2);
+    EXPECT_EQ(inverseCells(), blockMap(0, 0, -1, -1));
+    EXPECT_NE(xclipOut().status, 0) << "PRIMARY still owned after the block was dropped";
+}
+
+TEST_F(SelectionTest, AnotherOwnerTakesPrimaryAndTheBlockTurnsNormal)
+{
+    start();
+    showThreeValues();
+    dragCells(29, 5, 32, 7);
+    ASSERT_EQ(inverseCells(), blockMap(29, 5, 32, 7));
+    xclipIn("elsewhere");
+    EXPECT_EQ(inverseCells(), blockMap(0, 0, -1, -1)) << lcdDump(server, app);
+    EXPECT_EQ(xclipOut().out, "elsewhere");
+}
+
+TEST_F(SelectionTest, BlockKeepsItsCellsWhileTheValuesChange)
+{
+    start();
+    showThreeValues();
+    dragCells(29, 7, 32, 7);
+    EXPECT_EQ(xclipOut().out, "6789");
+    typeText(server, "5 ");
+    ASSERT_TRUE(showsTop("5"));
+    EXPECT_EQ(inverseCells(), blockMap(29, 7, 32, 7));
+    EXPECT_EQ(xclipOut().out, "   5");
+}
+
+TEST_F(SelectionTest, MiddleButtonPastesPrimaryThenClipboard)
+{
+    start();
+    xclipIn("1 2 +\n7 *");
+    clickCell(10, 3, 2);
+    EXPECT_TRUE(showsTop("21")) << lcdDump(server, app);
+
+    // No owner of PRIMARY: the CLIPBOARD text is pasted.
+    ASSERT_EQ(runClient(server, {"xsel", "-p", "-c"}).status, 0);
+    xclipIn("100 -", "clipboard");
+    clickCell(10, 3, 2);
+    EXPECT_TRUE(showsTop("-79")) << lcdDump(server, app);
+
+    // The LCD's own block pastes as typed.
+    dragCells(31, 7, 32, 7);
+    clickCell(10, 3, 2);
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "79", "")) << lcdDump(server, app);
+    EXPECT_EQ(appStderr(app), "");
+}
+
+TEST_F(SelectionTest, ClickOnTheEntryLineMovesTheCursor)
+{
+    start();
+    typeText(server, "12345");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "12345", ""));
+    clickCell(2, 7);
+    EXPECT_EQ(readLCD(server, app).cursorColumn, 2);
+    typeText(server, "x");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "12x345", "")) << lcdDump(server, app);
+
+    // Scrolled: 40 characters show their last 33; the click lands on the
+    // character under the pointer, and the line is shown from its start again.
+    typeText(server, "\x1b" "abcdefghij0123456789ABCDEFGHIJklmnopqrst");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "hij0123456789ABCDEFGHIJklmnopqrst", ""))
+        << lcdDump(server, app);
+    clickCell(2, 7); // shows 'j', the tenth character
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "abcdefghij0123456789ABCDEFGHIJklm", ""))
+        << lcdDump(server, app);
+    EXPECT_EQ(readLCD(server, app).cursorColumn, 9);
+}
+
+TEST_F(SelectionTest, LargePastesArriveWhole)
+{
+    start();
+    // 10^4 numbers, 70 KB.
+    xclipIn(sumText(10000));
+    clickCell(10, 3, 2);
+    EXPECT_TRUE(showsTop(sumOf(10000))) << lcdDump(server, app);
+    // More than 300 KiB, above the size the toolkit receives in one piece.
+    typeText(server, "\b");
+    std::string large = sumText(44000);
+    ASSERT_GT(large.size(), 300u * 1024);
+    xclipIn(large);
+    clickCell(10, 3, 2);
+    EXPECT_TRUE(showsTop(sumOf(44000))) << lcdDump(server, app);
+    // 1 MB, pasted whole too.
+    typeText(server, "\b");
+    std::string huge = sumText(150000);
+    ASSERT_GT(huge.size(), 1000000u);
+    xclipIn(huge);
+    clickCell(10, 3, 2);
+    EXPECT_TRUE(showsTop(sumOf(150000), 15000)) << lcdDump(server, app);
+    EXPECT_EQ(appStderr(app), "");
+}
+
+TEST_F(SelectionTest, ToolkitsPasteTheBlock)
+{
+    start();
+    showThreeValues();
+    dragCells(29, 5, 32, 7);
+    struct Client {
+        const char *name;
+        const char *probe;
+        std::vector<std::string> argv;
+    } clients[] = {
+        {"GTK 3", "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk",
+         {"/usr/bin/python3", clientsDir + "gtk_paste.py", "3"}},
+        {"GTK 4", "import gi; gi.require_version('Gtk', '4.0'); from gi.repository import Gtk",
+         {"/usr/bin/python3", clientsDir + "gtk_paste.py", "4"}},
+        // Qt asks for TARGETS and pastes nothing when they are refused.
+        {"Qt 5", "from PyQt5.QtGui import QGuiApplication",
+         {"/usr/bin/python3", clientsDir + "qt_paste.py"}},
+    };
+    int ran = 0;
+    for (const Client &client : clients) {
+        SCOPED_TRACE(client.name);
+        if (!canImport(server, client.probe))
+            continue;
+        ran++;
+        ClientRun run = runClient(server, client.argv, toolkitEnv());
+        EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+        EXPECT_EQ(run.out, threeByFour);
+    }
+    if (ran == 0)
+        GTEST_SKIP() << "no GTK or Qt bindings for python3";
+}
+
+// A GTK 4 owner is pasted. GTK 4.8 serves a text of more than about 256 KiB,
+// which goes in pieces, to no client (xclip, xsel and GTK 3 get nothing
+// either); the LCD must then paste it whole or not at all, and go on.
+TEST_F(SelectionTest, GtkFourOwnerIsPasted)
+{
+    start({"-xrm", "*selectionTimeout: 1000"});
+    const char *probe = "import gi; gi.require_version('Gtk', '4.0'); from gi.repository import Gtk";
+    if (!canImport(server, probe))
+        GTEST_SKIP() << "no GTK 4 bindings for python3";
+    std::string large = sumText(44000);
+    ASSERT_GT(large.size(), 300u * 1024);
+    char path[] = "/tmp/vexa-sel-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, large.data(), large.size()), static_cast<ssize_t>(large.size()));
+    close(fd);
+    tempFiles.push_back(path);
+    struct Case {
+        const char *name;
+        std::string argument;
+        std::string top;
+        bool mayFail;
+    } cases[] = {
+        {"short", "6 7 *", "42", false},
+        {"300 KiB", std::string("@") + path, sumOf(44000), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        typeText(server, "\x1b\b");
+        ASSERT_TRUE(showsTop(""));
+        UiApp *owner = startProgram(
+            server, {"/usr/bin/python3", clientsDir + "gtk4_own.py", c.argument}, toolkitEnv());
+        for (int k = 0; k < 200 && appStdout(owner).find("owned") == std::string::npos; k++)
+            usleep(25000);
+        EXPECT_NE(appStdout(owner).find("owned"), std::string::npos) << appStderr(owner);
+        clickCell(10, 3, 2);
+        bool whole = showsTop(c.top, 3000);
+        if (c.mayFail && !whole) {
+            EXPECT_TRUE(showsTop("")) << "pasted in part:\n" << lcdDump(server, app);
+            typeText(server, "2 3+");
+            EXPECT_TRUE(showsTop("5")) << lcdDump(server, app);
+        } else {
+            EXPECT_TRUE(whole) << lcdDump(server, app);
+        }
+        closeVexa(owner);
+    }
+}
+
+// ---- An owner of PRIMARY inside the test, on its own connection: one that
+// never answers, one that starts a transfer in pieces (INCR) and disappears,
+// and one that sends a large text in pieces as the conventions describe.
+
+enum class OwnerWay { AnswerAtOnce, NeverAnswer, VanishMidTransfer, SendInPieces };
+
+struct TestOwner {
+    Display *display = nullptr;
+    Window window = 0;
+};
+
+TestOwner *startTestOwner(UiServer *server)
+{
+    TestOwner *owner = new TestOwner;
+    owner->display = XOpenDisplay(server->name.c_str());
+    owner->window = XCreateSimpleWindow(owner->display, DefaultRootWindow(owner->display), 0, 0, 1,
+                                        1, 0, 0, 0);
+    XSetSelectionOwner(owner->display, XA_PRIMARY, owner->window, CurrentTime);
+    XSync(owner->display, False);
+    return owner;
+}
+
+void stopTestOwner(TestOwner *owner)
+{
+    if (owner->display)
+        XCloseDisplay(owner->display);
+    delete owner;
+}
+
+// The next event of the given type within timeoutMs.
+bool nextEvent(Display *display, int type, XEvent *event, int timeoutMs = 4000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 5) {
+        while (XPending(display)) {
+            XNextEvent(display, event);
+            if (event->type == type)
+                return true;
+        }
+        usleep(5000);
+    }
+    return false;
+}
+
+// Waits until the requestor has deleted the property (its "next piece").
+bool nextPieceAsked(Display *display, Window requestor, Atom property)
+{
+    XEvent event;
+    while (nextEvent(display, PropertyNotify, &event))
+        if (event.xproperty.window == requestor && event.xproperty.atom == property &&
+            event.xproperty.state == PropertyDelete)
+            return true;
+    return false;
+}
+
+// Serves the next selection request the way asked, with text typed as the
+// atom named (the target asked for when null); false if no request came, the
+// request was not for the target expected, or the requestor stopped asking
+// for pieces.
+bool serveRequest(TestOwner *owner, OwnerWay way, const std::string &text = "",
+                  const char *expectedTarget = "UTF8_STRING", const char *typeName = nullptr)
+{
+    Display *d = owner->display;
+    XEvent event;
+    if (!nextEvent(d, SelectionRequest, &event))
+        return false;
+    XSelectionRequestEvent request = event.xselectionrequest;
+    if (request.target != XInternAtom(d, expectedTarget, False)) {
+        ADD_FAILURE() << "asked first for " << XGetAtomName(d, request.target);
+        return false;
+    }
+    if (way == OwnerWay::NeverAnswer)
+        return true;
+    if (way == OwnerWay::AnswerAtOnce) {
+        Atom type = typeName ? XInternAtom(d, typeName, False) : request.target;
+        XChangeProperty(d, request.requestor, request.property, type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(text.data()),
+                        static_cast<int>(text.size()));
+    }
+    if (way != OwnerWay::AnswerAtOnce) {
+        XSelectInput(d, request.requestor, PropertyChangeMask);
+        long size = static_cast<long>(way == OwnerWay::SendInPieces ? text.size() : 500000);
+        XChangeProperty(d, request.requestor, request.property, XInternAtom(d, "INCR", False), 32,
+                        PropModeReplace, reinterpret_cast<unsigned char *>(&size), 1);
+    }
+    XEvent reply = {};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.property = request.property;
+    reply.xselection.time = request.time;
+    XSendEvent(d, request.requestor, False, NoEventMask, &reply);
+    XFlush(d);
+    if (way == OwnerWay::AnswerAtOnce)
+        return true;
+    if (way == OwnerWay::VanishMidTransfer) {
+        XCloseDisplay(d);
+        owner->display = nullptr;
+        return true;
+    }
+    constexpr size_t piece = 64 * 1024;
+    for (size_t at = 0;; at += piece) {
+        if (!nextPieceAsked(d, request.requestor, request.property))
+            return false;
+        size_t length = at < text.size() ? std::min(piece, text.size() - at) : 0;
+        XChangeProperty(d, request.requestor, request.property, request.target, 8,
+                        PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(text.data() + (length ? at : 0)),
+                        static_cast<int>(length));
+        XFlush(d);
+        if (length == 0)
+            return true;
+    }
+}
+
+// The text of a property of the requestor's window, and its type's name.
+std::string propertyText(Display *d, Window w, Atom property, std::string *typeName = nullptr)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    XGetWindowProperty(d, w, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                       &after, &data);
+    std::string text;
+    if (data && format == 8)
+        text.assign(reinterpret_cast<char *>(data), count);
+    if (data && format == 32 && count == 1)
+        text = std::to_string(*reinterpret_cast<long *>(data));
+    if (typeName) {
+        char *name = type ? XGetAtomName(d, type) : nullptr;
+        *typeName = name ? name : "None";
+        XFree(name);
+    }
+    XFree(data);
+    return text;
+}
+
+// Two targets in one MULTIPLE request, and the time of ownership, as TARGETS
+// offers them; the toolkit splits MULTIPLE into one conversion per target.
+TEST_F(SelectionTest, MultipleAndTimestampAreAnswered)
+{
+    start();
+    showThreeValues();
+    dragCells(29, 5, 32, 7);
+    Display *d = XOpenDisplay(server->name.c_str());
+    ASSERT_NE(d, nullptr);
+    Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    Atom first = XInternAtom(d, "VEXA_TEST_FIRST", False);
+    Atom second = XInternAtom(d, "VEXA_TEST_SECOND", False);
+    Atom params = XInternAtom(d, "VEXA_TEST_PARAMS", False);
+    Atom pairs[] = {XInternAtom(d, "UTF8_STRING", False), first, XA_STRING, second};
+    XChangeProperty(d, w, params, XInternAtom(d, "ATOM_PAIR", False), 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(pairs), 4);
+    XConvertSelection(d, XA_PRIMARY, XInternAtom(d, "MULTIPLE", False), params, w, CurrentTime);
+    XEvent event;
+    ASSERT_TRUE(nextEvent(d, SelectionNotify, &event));
+    EXPECT_EQ(event.xselection.property, params);
+    std::string type;
+    EXPECT_EQ(propertyText(d, w, first, &type), threeByFour);
+    EXPECT_EQ(type, "UTF8_STRING");
+    EXPECT_EQ(propertyText(d, w, second, &type), threeByFour);
+    EXPECT_EQ(type, "STRING");
+
+    XConvertSelection(d, XA_PRIMARY, XInternAtom(d, "TIMESTAMP", False), first, w, CurrentTime);
+    ASSERT_TRUE(nextEvent(d, SelectionNotify, &event));
+    EXPECT_EQ(event.xselection.property, first);
+    std::string when = propertyText(d, w, first, &type);
+    EXPECT_EQ(type, "INTEGER");
+    EXPECT_GT(std::atol(when.c_str()), 0) << when;
+    XCloseDisplay(d);
+}
+
+TEST_F(SelectionTest, TextSentInPiecesArrivesWhole)
+{
+    start();
+    std::string large = sumText(44000);
+    ASSERT_GT(large.size(), 300u * 1024);
+    TestOwner *owner = startTestOwner(server);
+    clickCell(10, 3, 2);
+    EXPECT_TRUE(serveRequest(owner, OwnerWay::SendInPieces, large));
+    EXPECT_TRUE(showsTop(sumOf(44000))) << lcdDump(server, app);
+    stopTestOwner(owner);
+}
+
+// UTF8_STRING first, then STRING; a reply of another type is no text, and one
+// trailing NUL byte (GTK 4 ends STRING replies with one) is not pasted.
+TEST_F(SelectionTest, RepliesAreCheckedAndOneTrailingNulDropped)
+{
+    start();
+    TestOwner *owner = startTestOwner(server);
+    clickCell(10, 3, 2);
+    EXPECT_TRUE(serveRequest(owner, OwnerWay::AnswerAtOnce, "9 9 *", "UTF8_STRING", "image/png"));
+    EXPECT_TRUE(serveRequest(owner, OwnerWay::AnswerAtOnce, std::string("6 7 *\0", 6), "STRING"));
+    EXPECT_TRUE(showsTop("42")) << lcdDump(server, app);
+    stopTestOwner(owner);
+}
+
+TEST_F(SelectionTest, FailingOwnersPasteNothingAndTheCalculatorGoesOn)
+{
+    start({"-xrm", "*selectionTimeout: 400"});
+    for (OwnerWay way : {OwnerWay::NeverAnswer, OwnerWay::VanishMidTransfer}) {
+        SCOPED_TRACE(way == OwnerWay::NeverAnswer ? "owner never answers" : "owner vanishes");
+        typeText(server, "\x1b" "5 ");
+        ASSERT_TRUE(showsTop("5"));
+        TestOwner *owner = startTestOwner(server);
+        clickCell(10, 3, 2);
+        EXPECT_TRUE(serveRequest(owner, way));
+        usleep(1000 * 1000); // past the timeout and the fallback to CLIPBOARD
+        stopTestOwner(owner);
+        typeText(server, "1+");
+        EXPECT_TRUE(showsTop("6")) << lcdDump(server, app);
+        typeText(server, "\b");
+    }
+    // No owner of either selection at all.
+    runClient(server, {"xsel", "-p", "-c"});
+    runClient(server, {"xsel", "-b", "-c"});
+    typeText(server, "\x1b" "8");
+    clickCell(10, 3, 2);
+    settle(server, 300);
+    typeText(server, " ");
+    EXPECT_TRUE(showsTop("8")) << lcdDump(server, app);
+    EXPECT_EQ(appStderr(app), "");
+}
+
+} // namespace

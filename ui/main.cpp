@@ -1,0 +1,95 @@
+// VEXA's entry point: the toolkit's start-up with the class "vexa" and the
+// fallback resources, the warnings for left-over arguments, the engine's
+// start-up, the main window, the icon, and the event loop.
+#include "ui/main.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <Xm/Protocols.h>
+#include <Xm/Xm.h>
+
+#include "engine/frontend.h"
+#include "ui/icon.xbm"
+#include "ui/mainwindow.h"
+#include "ui/startoptions.h"
+
+Widget topLevel;
+
+// fallbackResources, generated from the app-defaults file data/vexa.ad.
+#include "fallback_resources.h"
+
+static const char *const iconBits = reinterpret_cast<const char *>(icon_bits);
+static_assert(icon_width == 60 && icon_height == 60, "the icon is 60 x 60");
+static_assert(sizeof icon_bits == 60 * 8, "60 rows of 8 bytes");
+
+// The toolkit's own message for a display it cannot open does not say which
+// display was meant when DISPLAY is unset; say it, and end with status 1.
+_X_NORETURN static void toolkitErrorHandler(String name, String type, String className, String defaultText,
+                                String *params, Cardinal *paramCount)
+{
+    if (strcmp(name, "invalidDisplay") == 0) {
+        const char *display = (paramCount && *paramCount > 0 && params[0][0]) ? params[0] : nullptr;
+        if (display)
+            fprintf(stderr, "vexa: cannot open display \"%s\"\n", display);
+        else
+            fputs("vexa: cannot open display: no -display option and DISPLAY is not set\n", stderr);
+        exit(1);
+    }
+    // Every other toolkit error is fatal as well: its usual text, then status 1.
+    char format[1024];
+    XtGetErrorDatabaseText(name, type, className, defaultText, format, sizeof format);
+    const char *args[10] = {"", "", "", "", "", "", "", "", "", ""};
+    for (Cardinal i = 0; paramCount && i < *paramCount && i < 10; i++)
+        args[i] = params[i];
+    fputs("Error: ", stderr);
+    fprintf(stderr, format, args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7],
+            args[8], args[9]);
+    fputc('\n', stderr);
+    exit(1);
+}
+
+// Closing the window from the window manager ends the program, as File -> Quit does.
+static void deleteWindowCB(Widget, XtPointer, XtPointer)
+{
+    exit(0);
+}
+
+static void setIcon(Widget shell)
+{
+    Display *display = XtDisplay(shell);
+    Pixmap icon = XCreateBitmapFromData(display, RootWindowOfScreen(XtScreen(shell)), iconBits,
+                                        icon_width, icon_height);
+    XtVaSetValues(shell, XtNiconName, "vexa", XtNiconPixmap, icon, nullptr);
+}
+
+int main(int argc, char **argv)
+{
+    answerStartOptions(argc, argv);
+    XtSetErrorMsgHandler(toolkitErrorHandler);
+    XtAppContext app;
+    topLevel = XtVaAppInitialize(&app, "vexa", nullptr, 0, &argc, argv, fallbackResources,
+                                 XtNinput, True, nullptr);
+    for (int i = 1; i < argc; i++)
+        fprintf(stderr, "Unknown Argument '%s' Ignoring.\n", argv[i]);
+
+    initConstants();
+    if (!initStack()) {
+        fputs("Error: Could not initalize data structures.\n", stderr);
+        exit(1);
+    }
+
+    Widget mainWindow = createMainWindow(topLevel);
+    setIcon(topLevel);
+    XtManageChild(mainWindow);
+
+    XtVaSetValues(topLevel, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    Atom deleteWindow = XmInternAtom(XtDisplay(topLevel), const_cast<char *>("WM_DELETE_WINDOW"), False);
+    XmAddWMProtocolCallback(topLevel, deleteWindow, deleteWindowCB, nullptr);
+    setShellSizeHints(topLevel);
+
+    XtRealizeWidget(topLevel);
+    XtAppMainLoop(app);
+    return 0;
+}

@@ -1,0 +1,73 @@
+// The main window, built top-down like its widget tree: main_w holds the menu
+// bar and the form; the form holds the mode line, the LCD and the pad.
+#include "ui/mainwindow.h"
+
+#include <Xm/Form.h>
+#include <Xm/MainW.h>
+
+#include "ui/buttonpad.h"
+#include "ui/lcd.h"
+#include "ui/menubar.h"
+#include "ui/modedisplay.h"
+
+static Widget menuBar;
+static Widget modeLine;
+static Widget buttonPad;
+
+Widget createMainWindow(Widget shell)
+{
+    Widget mainWindow = XtVaCreateWidget("main_w", xmMainWindowWidgetClass, shell, nullptr);
+    menuBar = createMenuBar(mainWindow);
+    Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, mainWindow, nullptr);
+    modeLine = createModeDisplay(form);
+    Widget lcd = createLCD(form);
+    buttonPad = createButtonPad(form);
+
+    // The LCD is tied to both neighbours, so it alone takes spare height.
+    XtVaSetValues(modeLine,
+        XmNleftAttachment, XmATTACH_FORM,
+        XmNrightAttachment, XmATTACH_FORM,
+        XmNtopAttachment, XmATTACH_FORM,
+        nullptr);
+    XtVaSetValues(lcd,
+        XmNleftAttachment, XmATTACH_FORM,
+        XmNrightAttachment, XmATTACH_FORM,
+        XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, modeLine,
+        XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, buttonPad,
+        nullptr);
+    XtVaSetValues(buttonPad,
+        XmNleftAttachment, XmATTACH_FORM,
+        XmNrightAttachment, XmATTACH_FORM,
+        XmNbottomAttachment, XmATTACH_FORM,
+        nullptr);
+    return mainWindow;
+}
+
+// The height of one LCD row of the first font of the LCD's list (24 pixels)
+// and its 2-pixel margins; the font itself is loaded only on first exposure.
+constexpr int LCD_ROW_MINIMUM = 24 + 4;
+// Eight pad buttons across must still show labels such as "Nroot" whole.
+constexpr int PAD_WIDTH_MINIMUM = 8 * 40;
+
+static XtWidgetGeometry preferredSize(Widget widget)
+{
+    XtWidgetGeometry preferred = {};
+    XtQueryGeometry(widget, nullptr, &preferred);
+    return preferred;
+}
+
+void setShellSizeHints(Widget shell)
+{
+    XtWidgetGeometry menu = preferredSize(menuBar);
+    XtWidgetGeometry mode = preferredSize(modeLine);
+    XtWidgetGeometry pad = preferredSize(buttonPad);
+    // Below the width of its cascades the menu bar wraps and takes height.
+    int width = menu.width > PAD_WIDTH_MINIMUM ? menu.width : PAD_WIDTH_MINIMUM;
+    int height = menu.height + mode.height + LCD_ROW_MINIMUM + pad.height;
+    XtVaSetValues(shell,
+        XtNminWidth, width,
+        XtNminHeight, height,
+        XtNbaseWidth, 0,
+        XtNbaseHeight, 0,
+        nullptr);
+}

@@ -1,0 +1,23 @@
+// Marking a block of the LCD with the mouse, offering it as PRIMARY, and
+// pasting text from other programs into the calculator as typed keys. The
+// block's state (selState and its corners) is the LCD's (ui/lcd); this module
+// changes it and keeps the anchor. The geometry and the block's text are the
+// engine's (engine/selectionblock), so that they are tested without X.
+#pragma once
+#include <X11/Intrinsic.h>
+
+// Event handlers that the LCD adds for button presses, releases and drags.
+void buttonHandler(Widget widget, XtPointer clientData, XEvent *event, Boolean *dispatch);
+void motionHandler(Widget widget, XtPointer clientData, XEvent *event, Boolean *dispatch);
+
+void startSelection(XButtonEvent *event);
+void extendSelection(int x, int y);
+void finishSelection(XButtonEvent *event);
+void pasteSelection(XButtonEvent *event);
+
+// The toolkit's procedures for the selection the LCD owns and the one it asks for.
+Boolean convertSelection(Widget widget, Atom *selection, Atom *target, Atom *type, XtPointer *value,
+                         unsigned long *length, int *format);
+void loseSelection(Widget widget, Atom *selection);
+void receiveSelection(Widget widget, XtPointer clientData, Atom *selection, Atom *type,
+                      XtPointer value, unsigned long *length, int *format);
