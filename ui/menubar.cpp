@@ -1,12 +1,217 @@
-// A stand-in menu bar with no menus yet: it holds the menu bar's place in the
-// main window, so that the layout and the start-up order are already final.
+// The menu bar. The tree is data (the tables below, in creation order); one
+// walk builds it. Item labels are their widget names: no label string is set.
 #include "ui/menubar.h"
 
+#include <Xm/CascadeB.h>
+#include <Xm/PushBG.h>
 #include <Xm/RowColumn.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
+#include "engine/frontend.h"
+#include "ui/helpwindows.h"
+#include "ui/modedisplay.h"
+#include "ui/resourceargs.h"
+
+struct MenuItem {
+    const char *name;            // the widget name, which is also the label
+    const char *accelerator;     // translation syntax, or null for none
+    const char *acceleratorText; // shown beside the label, or null
+    XtCallbackProc callback;
+    int clientData;              // a mode value, or 0
+};
+
+struct Cascade {
+    const char *pulldownName;
+    const char *cascadeName;
+    const char *label;
+    KeySym mnemonic;             // the keysym of the capital letter shown
+    const MenuItem *items;       // the items of its pull-down menu, first
+    int itemCount;
+    const Cascade *cascades;     // then the cascades of its pull-down menu
+    int cascadeCount;
+};
+
+template <typename T, size_t N>
+static constexpr int countOf(const T (&)[N])
+{
+    return static_cast<int>(N);
+}
+
+static const MenuItem fileItems[] = {
+    {"Clear", "Ctrl<Key>l", "Ctrl+l", clearCB, 0},
+    {"Quit", "Ctrl<Key>c", "Ctrl+c", quitCB, 0},
+};
+
+static const MenuItem baseItems[] = {
+    {"Binary", "Ctrl<Key>b", "Ctrl+b", baseCB, BINARY},
+    {"Octal", "Ctrl<Key>o", "Ctrl+o", baseCB, OCTAL},
+    {"Decimal", "Ctrl<Key>d", "Ctrl+d", baseCB, DECIMAL},
+    {"Hex", "Ctrl<Key>x", "Ctrl+x", baseCB, HEXADECIMAL},
+};
+
+static const MenuItem radixItems[] = {
+    {"Degrees", "Ctrl<Key>g", "Ctrl+g", angleCB, DEGREES},
+    {"Radians", "Ctrl<Key>a", "Ctrl+a", angleCB, RADIANS},
+};
+
+static const MenuItem cmodeItems[] = {
+    {"Rectangular", "Ctrl<Key>r", "Ctrl+r", radixCB, RECTANGULAR},
+    {"Polar", "Ctrl<Key>p", "Ctrl+p", radixCB, POLAR},
+};
+
+static const MenuItem dmodeItems[] = {
+    {"Short", nullptr, nullptr, displayModeCB, SHORT_LCD},
+    {"Long", nullptr, nullptr, displayModeCB, LONG_LCD},
+};
+
+static const MenuItem helpItems[] = {
+    {"License", nullptr, nullptr, licenseCB, 0},
+    {"Help", "Ctrl<Key>h", "Ctrl+h", helpCB, 0},
+};
+
+static const Cascade optionsCascades[] = {
+    {"BasePullDown", "basePulldown", "Base", XK_B, baseItems, countOf(baseItems), nullptr, 0},
+    {"RadixPullDown", "radixPulldown", "Radix", XK_R, radixItems, countOf(radixItems), nullptr, 0},
+    {"CModePullDown", "cmodePulldown", "Coordinate Mode", XK_C, cmodeItems, countOf(cmodeItems),
+        nullptr, 0},
+    {"DModePullDown", "dmodePulldown", "Display Mode", XK_D, dmodeItems, countOf(dmodeItems),
+        nullptr, 0},
+};
+
+// The bar reads File, Options, Help; the last goes to the bar's right end.
+static const Cascade barCascades[] = {
+    {"FilePullDown", "fileMenu", "File", XK_F, fileItems, countOf(fileItems), nullptr, 0},
+    {"OptionsPullDown", "optionsMenu", "Options", XK_O, nullptr, 0, optionsCascades,
+        countOf(optionsCascades)},
+    {"HelpPullDown", "helpMenu", "Help", XK_H, helpItems, countOf(helpItems), nullptr, 0},
+};
+constexpr int BAR_COUNT = countOf(barCascades);
+
+static Widget createCascade(Widget parent, const Cascade &cascade, Widget pulldown)
+{
+    XmString label = XmStringCreateLocalized(const_cast<char *>(cascade.label));
+    ResourceArgs set = {};
+    addArg(&set, XmNlabelString, reinterpret_cast<XtArgVal>(label));
+    addArg(&set, XmNmnemonic, static_cast<XtArgVal>(cascade.mnemonic));
+    addArg(&set, XmNsubMenuId, reinterpret_cast<XtArgVal>(pulldown));
+    Widget button = XtCreateManagedWidget(cascade.cascadeName, xmCascadeButtonWidgetClass, parent,
+        set.args, set.count);
+    XmStringFree(label);
+    return button;
+}
+
+static void createItems(Widget pulldown, const Cascade &cascade)
+{
+    for (int i = 0; i < cascade.itemCount; i++) {
+        const MenuItem &item = cascade.items[i];
+        XmString acceleratorText = nullptr;
+        ResourceArgs set = {};
+        if (item.accelerator) {
+            acceleratorText = XmStringCreateLocalized(const_cast<char *>(item.acceleratorText));
+            addArg(&set, XmNaccelerator, reinterpret_cast<XtArgVal>(item.accelerator));
+            addArg(&set, XmNacceleratorText, reinterpret_cast<XtArgVal>(acceleratorText));
+        }
+        Widget button = XtCreateManagedWidget(item.name, xmPushButtonGadgetClass, pulldown,
+            set.args, set.count);
+        XtAddCallback(button, XmNactivateCallback, item.callback,
+            reinterpret_cast<XtPointer>(static_cast<intptr_t>(item.clientData)));
+        if (acceleratorText)
+            XmStringFree(acceleratorText);
+    }
+}
+
+static Widget createPulldown(Widget parent, const Cascade &cascade)
+{
+    return XmCreatePulldownMenu(parent, const_cast<char *>(cascade.pulldownName), nullptr, 0);
+}
+
+// A cascade's pull-down menu holds its items, then its own cascades, each built
+// as its pull-down menu, its cascade button, then its contents.
+static void fillPulldown(Widget pulldown, const Cascade &cascade)
+{
+    createItems(pulldown, cascade);
+    for (int i = 0; i < cascade.cascadeCount; i++) {
+        const Cascade &sub = cascade.cascades[i];
+        Widget subPulldown = createPulldown(pulldown, sub);
+        createCascade(pulldown, sub, subPulldown);
+        fillPulldown(subPulldown, sub);
+    }
+}
+
+// The bar's three pull-down menus and cascades first, then the contents of
+// each menu in turn; the bar is managed last.
 Widget createMenuBar(Widget mainWindow)
 {
-    Widget menu = XmCreateMenuBar(mainWindow, const_cast<char *>("menu"), nullptr, 0);
-    XtManageChild(menu);
-    return menu;
+    Widget menuBar = XmCreateMenuBar(mainWindow, const_cast<char *>("menu"), nullptr, 0);
+    Widget pulldowns[BAR_COUNT];
+    Widget cascades[BAR_COUNT];
+    for (int i = 0; i < BAR_COUNT; i++)
+        pulldowns[i] = createPulldown(menuBar, barCascades[i]);
+    for (int i = 0; i < BAR_COUNT; i++)
+        cascades[i] = createCascade(menuBar, barCascades[i], pulldowns[i]);
+    XtVaSetValues(menuBar, XmNmenuHelpWidget, cascades[BAR_COUNT - 1], nullptr);
+    for (int i = 0; i < BAR_COUNT; i++)
+        fillPulldown(pulldowns[i], barCascades[i]);
+    XtManageChild(menuBar);
+    return menuBar;
+}
+
+static int modeOf(XtPointer clientData)
+{
+    return static_cast<int>(reinterpret_cast<intptr_t>(clientData));
+}
+
+void clearCB(Widget, XtPointer, XtPointer)
+{
+    clearAll();
+    redrawLCD();
+}
+
+void quitCB(Widget, XtPointer, XtPointer)
+{
+    exit(0);
+}
+
+// The mode first, then the LCD in the new mode, then the mode line.
+void baseCB(Widget, XtPointer clientData, XtPointer)
+{
+    setBaseMode(modeOf(clientData));
+    redrawLCD();
+    updateModeDisplay();
+}
+
+void angleCB(Widget, XtPointer clientData, XtPointer)
+{
+    setRadixMode(modeOf(clientData));
+    redrawLCD();
+    updateModeDisplay();
+}
+
+void radixCB(Widget, XtPointer clientData, XtPointer)
+{
+    int mode = modeOf(clientData);
+    if (mode != RECTANGULAR && mode != POLAR)
+        fatalError(stderr, "Error: radixCB: i shouldn't get here\n");
+    setPolarMode(mode);
+    redrawLCD();
+    updateModeDisplay();
+}
+
+// The mode line does not show the display length.
+void displayModeCB(Widget, XtPointer clientData, XtPointer)
+{
+    setShortLCD(modeOf(clientData));
+    redrawLCD();
+}
+
+void helpCB(Widget, XtPointer, XtPointer)
+{
+    help_popup();
+}
+
+void licenseCB(Widget, XtPointer, XtPointer)
+{
+    license_popup();
 }

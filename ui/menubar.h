@@ -1,6 +1,19 @@
-// The menu bar of the main window and its callbacks.
+// The menu bar of the main window: File (clear, quit), Options (base, angle,
+// coordinate form, display length) and Help. Every item is a push-button gadget;
+// the widgets belong to the main window and live as long as the program.
 #pragma once
-#include <X11/Intrinsic.h>
+#include <Xm/Xm.h>
 
-// Creates the managed menu bar "menu" under the main window and returns it.
+// Builds the whole menu tree under the main window and returns the managed bar.
 Widget createMenuBar(Widget mainWindow);
+
+// Activate callbacks of the items. The mode callbacks take the mode value as
+// client data; the others use nothing.
+void clearCB(Widget widget, XtPointer clientData, XtPointer callData);
+void quitCB(Widget widget, XtPointer clientData, XtPointer callData);
+void baseCB(Widget widget, XtPointer clientData, XtPointer callData);
+void angleCB(Widget widget, XtPointer clientData, XtPointer callData);
+void radixCB(Widget widget, XtPointer clientData, XtPointer callData);
+void displayModeCB(Widget widget, XtPointer clientData, XtPointer callData);
+void helpCB(Widget widget, XtPointer clientData, XtPointer callData);
+void licenseCB(Widget widget, XtPointer clientData, XtPointer callData);

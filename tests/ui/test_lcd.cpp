@@ -154,6 +154,7 @@ TEST_F(LcdTest, TooSmallForOneCellDrawsNothingAndRecovers)
     typeText(server, "42\n");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "42"));
     Window lcd = findWidgetWindow(server, app, "lcdDA");
+    UiRect opened = windowRect(server, app->shell);
     // The pad and the mode line keep their heights, so the LCD is squeezed out.
     resizeShell(14, 200);
     UiImage image = grabWindow(server, lcd);
@@ -163,7 +164,7 @@ TEST_F(LcdTest, TooSmallForOneCellDrawsNothingAndRecovers)
     // The pointer left with the shrinking LCD; keys typed over the window still reach it.
     movePointer(server, app->shell, 5, 5);
     typeText(server, "3\n");
-    resizeShell(400, 383);
+    resizeShell(opened.width, opened.height);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "3")) << lcdDump(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "42")) << lcdDump(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, 0, "8:", ""));

@@ -1,0 +1,296 @@
+// The menu bar as a person uses it on a real X server: accelerators with the
+// keyboard in the LCD or elsewhere in the window, F10, mnemonics and clicks.
+// What each choice does is read back from the LCD's and the mode line's pixels.
+
+#include "tests/ui/uitest.h"
+#include "tests/ui/menudriver.h"
+
+namespace {
+
+class MenuBarTest : public ::testing::Test {
+protected:
+    UiServer *server = nullptr;
+    UiApp *app = nullptr;
+
+    void SetUp() override
+    {
+        server = startServer();
+        if (!server)
+            GTEST_SKIP() << serverSkipReason();
+    }
+    void TearDown() override
+    {
+        closeVexaExpectingSuccess(app);
+        stopServer(server);
+    }
+    void start(void)
+    {
+        app = startVexa(server, {});
+        ASSERT_TRUE(app->mapped) << appStderr(app);
+    }
+    void pointAt(const char *widget)
+    {
+        Window w = findWidgetWindow(server, app, widget);
+        UiRect r = windowRect(server, w);
+        movePointer(server, w, r.width / 2, r.height / 2);
+        settle(server, 20);
+    }
+};
+
+constexpr const char *START_MODES = " Radians   Rectangular   Decimal";
+
+// Every base, angle and coordinate item, in an order in which each changes
+// something: what the mode line then reads and how 255 (level 2) and the
+// complex number i (level 1) are shown.
+struct ModeItem {
+    const char *name;
+    MenuPath path;
+    const char *accelerator;
+    const char *modeText;
+    const char *level2;
+    const char *level1;
+};
+const ModeItem modeItems[] = {
+    {"Hex", {1, 0, 3}, "ctrl+x", " Radians   Rectangular   Hexidecimal", "0xff", "(0x0, 0x1)"},
+    {"Octal", {1, 0, 1}, "ctrl+o", " Radians   Rectangular   Octal", "0377", "(00, 01)"},
+    {"Binary", {1, 0, 0}, "ctrl+b", " Radians   Rectangular   Binary", "11111111", "(0, 1)"},
+    {"Decimal", {1, 0, 2}, "ctrl+d", START_MODES, "255", "(0, 1)"},
+    {"Polar", {1, 2, 1}, "ctrl+p", " Radians   Polar   Decimal", "255", "(1, 1.5707963267949)"},
+    {"Degrees", {1, 1, 0}, "ctrl+g", " Degrees   Polar   Decimal", "255", "(1, 90)"},
+    {"Radians", {1, 1, 1}, "ctrl+a", " Radians   Polar   Decimal", "255", "(1, 1.5707963267949)"},
+    {"Rectangular", {1, 2, 0}, "ctrl+r", START_MODES, "255", "(0, 1)"},
+};
+
+TEST_F(MenuBarTest, EveryModeItemChangesTheLcdAndTheModeLine)
+{
+    start();
+    typeText(server, "255 0 1 cplx\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "(0, 1)")) << lcdDump(server, app);
+    ASSERT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
+    // First every item by its accelerator, then every item from the menus,
+    // each menu way in turn.
+    const Pick menuWays[] = {Pick::F10Keys, Pick::Mnemonics, Pick::Clicks};
+    for (int pass = 0; pass < 2; pass++) {
+        int index = 0;
+        for (const ModeItem &item : modeItems) {
+            Pick way = menuWays[index++ % 3];
+            SCOPED_TRACE(std::string(item.name) + " by " +
+                         (pass == 0 ? item.accelerator : pickName(way)));
+            if (pass == 0)
+                ASSERT_TRUE(pressKey(server, item.accelerator));
+            else
+                ASSERT_EQ(pickItem(server, app, item.path, way), "");
+            EXPECT_TRUE(waitForModeLine(server, app, item.modeText)) << modeLineText(server, app);
+            EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", item.level2)) << lcdDump(server, app);
+            EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", item.level1)) << lcdDump(server, app);
+        }
+    }
+    EXPECT_EQ(appStderr(app), "");
+    EXPECT_EQ(appStdout(app), "");
+}
+
+// Every menu of items shows each item's label, which is its widget name, and
+// its accelerator text where it has one: Short, Long and License have none.
+TEST_F(MenuBarTest, MenusShowTheirItemsWithTheirAcceleratorTexts)
+{
+    start();
+    struct Entry {
+        const char *label;
+        const char *acceleratorText;  // or null
+    };
+    struct Menu {
+        const char *name;
+        MenuPath path;  // of its first item
+        std::vector<Entry> entries;
+    };
+    const Menu menus[] = {
+        {"File", {0, -1, 0}, {{"Clear", "Ctrl+l"}, {"Quit", "Ctrl+c"}}},
+        {"Base", {1, 0, 0},
+         {{"Binary", "Ctrl+b"}, {"Octal", "Ctrl+o"}, {"Decimal", "Ctrl+d"}, {"Hex", "Ctrl+x"}}},
+        {"Radix", {1, 1, 0}, {{"Degrees", "Ctrl+g"}, {"Radians", "Ctrl+a"}}},
+        {"Coordinate Mode", {1, 2, 0}, {{"Rectangular", "Ctrl+r"}, {"Polar", "Ctrl+p"}}},
+        {"Display Mode", {1, 3, 0}, {{"Short", nullptr}, {"Long", nullptr}}},
+        {"Help", {2, -1, 0}, {{"License", nullptr}, {"Help", "Ctrl+h"}}},
+    };
+    for (const Menu &menu : menus) {
+        SCOPED_TRACE(menu.name);
+        ASSERT_EQ(postMenuByClicks(server, app, menu.path), "");
+        UiImage image = grabWindow(server, postedMenus(server).back());
+        std::vector<EntryBand> bands = menuEntryBands(image);
+        ASSERT_EQ(bands.size(), menu.entries.size());
+        for (size_t i = 0; i < bands.size(); i++) {
+            const Entry &entry = menu.entries[i];
+            std::vector<std::vector<std::string>> expected = {inkOfText(server, entry.label)};
+            if (entry.acceleratorText)
+                expected.push_back(inkOfText(server, entry.acceleratorText));
+            std::vector<std::vector<std::string>> shown = entryTexts(image, bands[i]);
+            EXPECT_EQ(shown.size(), expected.size()) << entry.label;
+            EXPECT_TRUE(shown == expected) << entry.label << " does not show as it should";
+        }
+        // A click outside the menus takes them down.
+        clickWidget(server, app, "modeDisplay");
+        ASSERT_TRUE(waitForPostedMenus(server, 0));
+    }
+}
+
+// Accelerators from every part of the main window, with the keyboard in the
+// LCD: they change the mode and insert nothing, while a plain letter typed
+// there is still inserted into the entry line.
+TEST_F(MenuBarTest, AcceleratorsWorkFromAnywhereInTheMainWindow)
+{
+    start();
+    typeText(server, "a");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "a", "")) << lcdDump(server, app);
+    struct Place {
+        const char *widget;
+        const char *accelerator;
+        const char *modeText;
+    };
+    const Place places[] = {
+        {"lcdDA", "ctrl+x", " Radians   Rectangular   Hexidecimal"},
+        {"modeDisplay", "ctrl+d", START_MODES},
+        {"Buttons", "ctrl+g", " Degrees   Rectangular   Decimal"},
+        {"menu", "ctrl+a", START_MODES},
+    };
+    for (const Place &place : places) {
+        SCOPED_TRACE(std::string(place.accelerator) + " over " + place.widget);
+        pointAt(place.widget);
+        ASSERT_TRUE(pressKey(server, place.accelerator));
+        EXPECT_TRUE(waitForModeLine(server, app, place.modeText)) << modeLineText(server, app);
+        EXPECT_TRUE(waitForLCDRow(server, app, -1, "a", "")) << lcdDump(server, app);
+        EXPECT_EQ(readLCD(server, app).cursorColumn, 1);
+    }
+    typeText(server, "b");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "ab", "")) << lcdDump(server, app);
+}
+
+// The drawing of another client over the LCD is repaired only by a redraw,
+// so a mode chosen again must repaint it. Control is held down first: its
+// own press already redraws, as every key in the LCD does.
+TEST_F(MenuBarTest, ChoosingTheModeAlreadySetRedrawsTheLcd)
+{
+    start();
+    typeText(server, "42\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "42")) << lcdDump(server, app);
+    Window lcd = findWidgetWindow(server, app, "lcdDA");
+    UiRect r = windowRect(server, lcd);
+    GC gc = XCreateGC(server->display, lcd, 0, nullptr);
+    XSetForeground(server->display, gc,
+                   BlackPixel(server->display, DefaultScreen(server->display)));
+    for (const char *letter : {"d", "a", "r"}) {
+        SCOPED_TRACE(std::string("ctrl+") + letter);
+        keyDown(server, "ctrl");
+        settle(server, 30);
+        XFillRectangle(server->display, lcd, gc, 0, r.height / 2, static_cast<unsigned>(r.width),
+                       static_cast<unsigned>(r.height / 2));
+        settle(server, 30);
+        ASSERT_FALSE(waitForLCDRow(server, app, -1, "1:", "42", 100))
+            << "the LCD was not painted over";
+        keyDown(server, letter);
+        keyUp(server, letter);
+        keyUp(server, "ctrl");
+        EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "42")) << lcdDump(server, app);
+        EXPECT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
+    }
+    XFreeGC(server->display, gc);
+}
+
+// Short and Long change how the levels above the first are written, and the
+// mode line, which does not show the display length, stays as it was.
+TEST_F(MenuBarTest, DisplayModeRedrawsTheLcdAndLeavesTheModeLine)
+{
+    start();
+    typeText(server, "1 2 3 4 2 2 matrix 7\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "7")) << lcdDump(server, app);
+    ASSERT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
+    std::string modeLine = modeLineText(server, app);
+    // Level 2 in its short form takes one row; in its long form, two.
+    struct Choice {
+        const char *name;
+        MenuPath path;
+        Pick way;
+        const char *label;  // of the row above level 1
+        const char *value;
+    };
+    const Choice choices[] = {
+        {"Short", {1, 3, 0}, Pick::Clicks, "2:", "[2 x 2 Matrix]"},
+        {"Long", {1, 3, 1}, Pick::F10Keys, "", "3 4 ]"},
+        {"Short", {1, 3, 0}, Pick::Mnemonics, "2:", "[2 x 2 Matrix]"},
+    };
+    for (const Choice &choice : choices) {
+        SCOPED_TRACE(std::string(choice.name) + " by " + pickName(choice.way));
+        ASSERT_EQ(pickItem(server, app, choice.path, choice.way), "");
+        EXPECT_TRUE(waitForLCDRow(server, app, -2, choice.label, choice.value))
+            << lcdDump(server, app);
+        EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "7")) << lcdDump(server, app);
+        EXPECT_EQ(modeLineText(server, app), modeLine);
+    }
+}
+
+// Clear empties the Stack, the entry line and the error line; the modes stay,
+// so what is typed next is read and shown in the base that was set.
+TEST_F(MenuBarTest, ClearEmptiesTheDisplayAndKeepsTheModes)
+{
+    start();
+    ASSERT_TRUE(pressKey(server, "ctrl+x"));
+    ASSERT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"))
+        << modeLineText(server, app);
+    const std::vector<std::string> empty = {"8:", "7:", "6:", "5:", "4:", "3:", "2:", "1:"};
+    struct Session {
+        const char *name;
+        const char *typed;
+        const char *shownTop;  // what row 0 shows before Clear
+        bool byAccelerator;    // else File -> Clear by clicks
+    };
+    const Session sessions[] = {
+        {"stack and entry line", "1 2 3", "7:", true},
+        {"stack and error line", "1 2 zz\n", "zz: Unrecognized command.", false},
+    };
+    for (const Session &session : sessions) {
+        SCOPED_TRACE(session.name);
+        typeText(server, session.typed);
+        ASSERT_TRUE(waitForLCDRow(server, app, 0, session.shownTop, "")) << lcdDump(server, app);
+        if (session.byAccelerator)
+            ASSERT_TRUE(pressKey(server, "ctrl+l"));
+        else
+            ASSERT_EQ(pickItem(server, app, {0, -1, 0}, Pick::Clicks), "");
+        EXPECT_TRUE(waitForLCDText(server, app, empty)) << lcdDump(server, app);
+        EXPECT_EQ(readLCD(server, app).cursorColumn, -1);
+        EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"))
+            << modeLineText(server, app);
+    }
+    pointAt("lcdDA");
+    typeText(server, "10\n");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "0x10")) << lcdDump(server, app);
+}
+
+// Quit ends the program at once with status 0, by its accelerator or the menu.
+TEST_F(MenuBarTest, QuitExitsWithStatusZero)
+{
+    struct Way {
+        const char *name;
+        const char *accelerator;  // or null: File -> Quit picked the given way
+        Pick way;
+    };
+    const Way ways[] = {
+        {"ctrl+c", "ctrl+c", Pick::Clicks},
+        {"File -> Quit by clicks", nullptr, Pick::Clicks},
+        {"File -> Quit by F10 and keys", nullptr, Pick::F10Keys},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        start();
+        typeText(server, "5");
+        if (way.accelerator)
+            pressKey(server, way.accelerator);
+        else
+            pickItem(server, app, {0, -1, 1}, way.way);
+        ASSERT_TRUE(waitForExit(app, 5000));
+        EXPECT_EQ(app->status, 0);
+        EXPECT_EQ(appStderr(app), "");
+        closeVexa(app);
+        app = nullptr;
+    }
+}
+
+} // namespace

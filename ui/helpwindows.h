@@ -1,0 +1,10 @@
+// The help and licence windows: pop-up shells of the application shell, each
+// built on its first request and kept for the rest of the program. Dismiss and
+// the window manager's close both hide a window; it is never destroyed.
+#pragma once
+#include <Xm/Xm.h>
+
+void help_popup(void);     // the introduction and one line per named command
+void license_popup(void);  // the licence notice
+// Activate callback of both Dismiss buttons; the client data is the window's shell.
+void dismissCB(Widget widget, XtPointer clientData, XtPointer callData);
