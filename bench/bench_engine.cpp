@@ -3,6 +3,7 @@
 // sizes over shallow and very deep Stacks. Each key should cost the same
 // whatever the depth of the Stack, so 10 times the keys should take about 10
 // times as long.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,18 +45,25 @@ void expectTop(benchmark::State &state, double expected)
         state.SkipWithError("wrong result on the Stack");
 }
 
-// "1", Enter, then n times "1+": the Stack stays one level deep.
+// "1", Enter, then n times "1+": the Stack stays one level deep. "us_per_key"
+// is the cost of one key with the layout of the 8 x 33 grid after it, as the
+// window has it; the aim is at most 0.15 us.
 void BM_TypeOnePlus(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
+    const int64_t keys = 2 + 2 * static_cast<int64_t>(n);
+    double spent = 0;
     for (auto _ : state) {
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
         startCalculator(8, 33);
         typeText("1 ");
         for (int k = 0; k < n; k++)
             typeText("1+");
+        spent += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         expectTop(state, n + 1.0);
     }
-    state.SetItemsProcessed(state.iterations() * (2 + 2 * static_cast<int64_t>(n)));
+    state.counters["us_per_key"] = spent / static_cast<double>(state.iterations() * keys);
+    state.SetItemsProcessed(state.iterations() * keys);
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_TypeOnePlus)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)

@@ -1,7 +1,9 @@
 // The matrix product through mulNumber against a plain triple loop over the
 // same values (doubles, std::complex<double>), and the inverse of a 100 x 100
-// real matrix. Each product benchmark reports "ratio": its time per product
-// over the plain loop's; below 50 is acceptable.
+// real matrix against the plain product loop of that size (Gauss-Jordan does
+// about as many multiply-adds). Each benchmark reports "ratio": its time over
+// the plain loop's, measured in the same run. The aims: at most 3 for the
+// real product, 5 for the complex one and 5 for the inverse.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -154,10 +156,10 @@ void BM_MulNumberReal100(benchmark::State &state)
 }
 BENCHMARK(BM_MulNumberReal100)->Unit(benchmark::kMillisecond);
 
-void BM_MulNumberCmplx50(benchmark::State &state)
+void BM_MulNumberCmplx(benchmark::State &state)
 {
     initConstants();
-    const int n = 50;
+    const int n = static_cast<int>(state.range(0));
     std::vector<double> ar = someValues(n * n, 3), ai = someValues(n * n, 4);
     std::vector<double> br = someValues(n * n, 5), bi = someValues(n * n, 6);
     std::vector<cd> av(n * n), bv(n * n);
@@ -167,7 +169,7 @@ void BM_MulNumberCmplx50(benchmark::State &state)
     }
     runProduct(state, n, cmplxMatrixNumber(n, av), cmplxMatrixNumber(n, bv), av, bv);
 }
-BENCHMARK(BM_MulNumberCmplx50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MulNumberCmplx)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // The inverse of a 100 x 100 real matrix; A times its inverse is checked
 // against the identity once, outside the measured loop.
@@ -192,12 +194,18 @@ void BM_InvNumberReal100(benchmark::State &state)
     freeNumber(p);
     freeNumber(inv);
 
+    const double plain = plainNanoseconds(n, values, values);
+    double spent = 0;
     for (auto _ : state) {
+        Clock::time_point start = Clock::now();
         Number *r = invNumber(a);
         benchmark::DoNotOptimize(r);
         freeNumber(r);
+        spent += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     }
     state.counters["max_err"] = worst;
+    state.counters["plain_us"] = plain / 1000;
+    state.counters["ratio"] = spent / static_cast<double>(state.iterations()) / plain;
     freeNumber(a);
 }
 BENCHMARK(BM_InvNumberReal100)->Unit(benchmark::kMillisecond);

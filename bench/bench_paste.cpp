@@ -13,28 +13,11 @@
 #include "engine/keyboard.h"
 #include "engine/lcdgrid.h"
 #include "engine/stack.h"
+#include "tests/sumtext.h"
 #include "numbers/constants.h"
 #include "numbers/number.h"
 
 namespace {
-
-// "100001 100002+100003+...": n numbers of six digits, each after the first
-// followed by "+", which enters it and adds. The sum is exact in a double.
-std::string sumText(int n)
-{
-    std::string text;
-    char number[16];
-    for (int k = 1; k <= n; k++) {
-        snprintf(number, sizeof number, k == 1 ? "%d " : "%d+", 100000 + k);
-        text += number;
-    }
-    return text;
-}
-
-double sumOf(int n)
-{
-    return 100000.0 * n + n * (n + 1.0) / 2;
-}
 
 void startCalculator(void)
 {

@@ -16,26 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include "tests/ui/harness.h"
+#include "tests/sumtext.h"
 
 namespace {
-
-std::string sumText(int n)
-{
-    std::string text;
-    char number[16];
-    for (int k = 1; k <= n; k++) {
-        snprintf(number, sizeof number, k == 1 ? "%d " : "%d+", 100000 + k);
-        text += number;
-    }
-    return text;
-}
-
-std::string sumOf(int n)
-{
-    char text[32];
-    snprintf(text, sizeof text, "%.15g", 100000.0 * n + n * (n + 1.0) / 2);
-    return text;
-}
 
 double nowSeconds(void)
 {
@@ -165,7 +148,7 @@ void BM_PasteIntoWindow(benchmark::State &state)
         }
         state.SetIterationTime(drawn - clicked);
         sinceRequest += drawn - asked;
-        if (!waitForLCDRow(w->server, w->app, -1, "1:", sumOf(n), 2000)) {
+        if (!waitForLCDRow(w->server, w->app, -1, "1:", sumOfText(n), 2000)) {
             state.SkipWithError(("wrong sum on the LCD:\n" + lcdDump(w->server, w->app)).c_str());
             return;
         }

@@ -14,6 +14,7 @@ add_executable(gen_fallback tools/gen_fallback.cpp)
 add_executable(gen_manpage tools/gen_manpage.cpp)
 target_link_libraries(gen_manpage PRIVATE vexacore)
 add_executable(gen_icons tools/gen_icons.cpp)
+target_include_directories(gen_icons PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 # The fallback resources, from the app-defaults file.
 add_custom_command(OUTPUT ${VEXA_GENERATED}/fallback_resources.h

@@ -21,9 +21,10 @@ void enterEntry(void)
 {
     if (!hasEntry())
         return;
+    // Only the text up to its NUL: the line is mostly short.
     char text[ENTRY_BUFFER_SIZE];
-    strncpy(text, getEntryText(), sizeof text - 1);
-    text[sizeof text - 1] = '\0';
+    const char *line = getEntryText();
+    memcpy(text, line, strlen(line) + 1);
     enterText(text);
     clearEntry();
 }

@@ -1,5 +1,8 @@
 #include "engine/entry.h"
 
+#include <langinfo.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,7 +136,7 @@ int isBaseDigit(char c)
 // bare "0x." into its count although those characters are no number; strtod
 // stops at the longest real number. A count beyond that is refused, so such a
 // text reads as nothing rather than as a mantissa with its mark swallowed.
-static int readDecimal(const char *text, double *value)
+static int readDecimalByLibrary(const char *text, double *value)
 {
     int used = 0;
     if (sscanf(text, "%lg%n", value, &used) != 1)
@@ -143,6 +146,92 @@ static int readDecimal(const char *text, double *value)
     if (end - text < used)
         return 0;
     return used;
+}
+
+static bool isDecimalDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The powers of ten that a double holds exactly.
+static constexpr double exactPowersOfTen[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+
+// What the library pair above gives, for the plain forms a user types, read in
+// one pass: [sign] digits [point digits] [e [sign] digits], at least one
+// mantissa digit. With at most 19 significant digits making at most 2^53 and
+// a power of ten that a double holds exactly, one IEEE multiplication or
+// division rounds exactly as the library's correctly rounded conversion does;
+// other plain forms go to strtod alone, which then agrees with "%lg". Returns
+// the count used, or -1 when the text needs the library pair: no plain form,
+// an exponent mark without digits, a "0x" or a locale whose point is not '.'.
+static int readPlainDecimal(const char *text, double *value)
+{
+    const char *point = nl_langinfo(RADIXCHAR);
+    if (point[0] != '.' || point[1] != '\0')
+        return -1;
+    const char *p = text;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        p++;
+    uint64_t mantissa = 0;
+    int significant = 0;  // digits in mantissa, leading zeros not counted
+    int scale = 0;        // the point's place: value = mantissa * 10^(scale + exponent)
+    int digits = 0;
+    for (; isDecimalDigit(*p); p++, digits++) {
+        if (significant < 19) {
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+            significant += mantissa != 0;
+        } else {
+            significant = 20; // too many for the exact path
+        }
+    }
+    if (*p == '.') {
+        for (p++; isDecimalDigit(*p); p++, digits++) {
+            if (significant < 19) {
+                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+                significant += mantissa != 0;
+                scale--;
+            } else {
+                significant = 20;
+            }
+        }
+    }
+    if (digits == 0 || *p == 'x' || *p == 'X')
+        return -1;
+    int exponent = 0;
+    if (*p == 'e' || *p == 'E') {
+        const char *q = p + 1;
+        bool negativeExponent = *q == '-';
+        if (*q == '-' || *q == '+')
+            q++;
+        if (!isDecimalDigit(*q))
+            return -1;
+        for (; isDecimalDigit(*q); q++)
+            if (exponent < 100000)
+                exponent = exponent * 10 + (*q - '0');
+        if (negativeExponent)
+            exponent = -exponent;
+        p = q;
+    }
+    int used = static_cast<int>(p - text);
+    int power = scale + exponent;
+    if (significant > 19 || mantissa > (uint64_t(1) << 53) || power < -22 || power > 22) {
+        *value = strtod(text, nullptr);
+        return used;
+    }
+    double d = static_cast<double>(mantissa);
+    d = power < 0 ? d / exactPowersOfTen[-power] : d * exactPowersOfTen[power];
+    *value = negative ? -d : d;
+    return used;
+}
+
+static int readDecimal(const char *text, double *value)
+{
+    int used = readPlainDecimal(text, value);
+    return used >= 0 ? used : readDecimalByLibrary(text, value);
 }
 
 // Digits only, no sign, point or exponent; hexadecimal may start with "0x".
@@ -182,8 +271,9 @@ Number *readNumber(const char *text, int *consumed)
         return nullptr;
     if (consumed)
         *consumed = used;
-    Real *r = setRealDouble(newReal(), value);
-    Number *n = setNumberReal(newNumber(), r);
-    freeReal(r);
+    // The Number takes the new Real itself: a copy would give the same record.
+    Number *n = newNumber();
+    n->kind = REAL;
+    n->value = setRealDouble(newReal(), value);
     return n;
 }

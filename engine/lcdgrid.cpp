@@ -51,14 +51,25 @@ static void writeCells(int row, int col, const char *text, size_t len)
     memcpy(lcdLines[row] + col, text, len < room ? len : room);
 }
 
-// Writes the level label "n: " at the start of row; returns its width on the row.
+// Writes the level label "n: " (as "%d: " gives it) at the start of row and
+// returns its width on the row. The digits are made here: the layout after
+// every key writes a label on every stack row, and snprintf was most of it.
 static int writeLevelLabel(int row, int level)
 {
     char label[24];
-    int len = snprintf(label, sizeof label, "%d: ", level);
+    char *end = label + sizeof label;
+    char *p = end;
+    *--p = ' ';
+    *--p = ':';
+    unsigned n = static_cast<unsigned>(level); // levels count from 1
+    do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n);
+    int len = static_cast<int>(end - p);
     if (len > numCols)
         len = numCols;
-    writeCells(row, 0, label, static_cast<size_t>(len));
+    writeCells(row, 0, p, static_cast<size_t>(len));
     return len;
 }
 

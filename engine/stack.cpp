@@ -13,26 +13,37 @@ struct StackNode {
 };
 
 // The unit of the node pool: two nodes and a small stack of their free slots.
+// The free slots are kept as indexes into nodes, and the chain of blocks is
+// the order in which they were made (see StackSlab), so that a block costs
+// 28 bytes per entry and a million entries stay small.
 struct StackBlock {
-    int32_t freeTop;           // index in freeSlots of the last free slot; -1 when full
-    StackNode *freeSlots[2];   // the block's free node slots
-    StackBlock *next;          // the following block of the pool, or null
-    StackNode nodes[2];        // the node storage
+    StackNode nodes[2];   // the node storage
+    int8_t freeTop;       // index in freeSlots of the last free slot; -1 when full
+    uint8_t freeSlots[2]; // the block's free node slots, as indexes into nodes
 };
+static_assert(sizeof(StackBlock) == 56, "a block is its two nodes and three bytes, padded");
 
-// A node's block must be found without walking the chain (that made n pushes
-// cost n^2), so every block sits at the start of a 128-byte aligned record:
-// masking a node's address gives its block, and the record carries the block's
-// place in the chain.
-struct alignas(128) StackPoolEntry {
-    StackBlock block; // first, so that a block's address is its record's
-    int32_t index;    // position of the block in the chain, from 0
+// Blocks are made one at a time, but taken from slabs of many, so that a block
+// carries no heap header. A slab is aligned to its size: masking a node's
+// address gives its slab, and the offset within it gives its block, without
+// walking the chain (that made n pushes cost n^2). The chain is the blocks of
+// the first slab in the order they were made, then those of the next slab.
+constexpr size_t SLAB_BYTES = 64 * 1024;
+struct StackSlab {
+    StackSlab *next;    // the following slab, or null
+    int32_t firstIndex; // position in the chain of this slab's first block
+    int32_t made;       // blocks made from this slab so far
 };
-static_assert(sizeof(StackPoolEntry) == 128, "a pool record must fill its alignment exactly");
+constexpr int32_t BLOCKS_PER_SLAB =
+    static_cast<int32_t>((SLAB_BYTES - sizeof(StackSlab)) / sizeof(StackBlock));
+static_assert(sizeof(StackSlab) % alignof(StackBlock) == 0, "blocks follow the slab's header");
 
 static StackNode *stackTop = nullptr;   // level 0, or null when empty
 static int32_t stackDepth = 0;
 static StackBlock *stackPool = nullptr; // the first block of the pool
+
+static StackSlab *lastSlab = nullptr;   // the slab that new blocks come from
+static int32_t blockCount = 0;
 
 // A node is always taken from the first block in chain order that has a free
 // slot; firstFree is that block, and every block before it is full. Nodes are
@@ -40,57 +51,101 @@ static StackBlock *stackPool = nullptr; // the first block of the pool
 // so the blocks in use are always a full prefix of the chain and at most one
 // partly used block: when firstFree fills, the very next block has free slots,
 // and taking and giving back a node cost O(1) however deep the Stack is.
-static StackPoolEntry *firstFree = nullptr;
-static int32_t blockCount = 0;
+static StackBlock *firstFree = nullptr;
 
-static StackPoolEntry *entryOfBlock(StackBlock *b)
+static StackBlock *slabBlocks(StackSlab *slab)
 {
-    return reinterpret_cast<StackPoolEntry *>(b);
+    return reinterpret_cast<StackBlock *>(slab + 1);
 }
 
-// A fresh block, linked after tail (null for the first block of the pool);
-// its first handed-out node is its second node.
-static StackBlock *newStackBlock(StackBlock *tail)
+static StackSlab *slabOf(const void *p)
 {
-    auto *entry = static_cast<StackPoolEntry *>(aligned_alloc(alignof(StackPoolEntry), sizeof(StackPoolEntry)));
-    if (!entry)
+    uintptr_t address = reinterpret_cast<uintptr_t>(p);
+    return reinterpret_cast<StackSlab *>(address & ~static_cast<uintptr_t>(SLAB_BYTES - 1));
+}
+
+// Whether a comes before b in the chain.
+static bool isEarlierBlock(StackBlock *a, StackBlock *b)
+{
+    StackSlab *slabA = slabOf(a), *slabB = slabOf(b);
+    return slabA == slabB ? a < b : slabA->firstIndex < slabB->firstIndex;
+}
+
+// The following block of the chain, or null after the last one.
+static StackBlock *nextBlock(StackBlock *b)
+{
+    StackSlab *slab = slabOf(b);
+    if (b + 1 < slabBlocks(slab) + slab->made)
+        return b + 1;
+    return slab->next ? slabBlocks(slab->next) : nullptr;
+}
+
+static StackSlab *newStackSlab(void)
+{
+    auto *slab = static_cast<StackSlab *>(aligned_alloc(SLAB_BYTES, SLAB_BYTES));
+    if (!slab)
         fatalPerror("Malloc");
-    StackBlock *b = &entry->block;
+    slab->next = nullptr;
+    slab->firstIndex = blockCount;
+    slab->made = 0;
+    if (lastSlab)
+        lastSlab->next = slab;
+    lastSlab = slab;
+    return slab;
+}
+
+// A fresh block at the end of the chain; its first handed-out node is its
+// second node.
+static StackBlock *newStackBlock(void)
+{
+    StackSlab *slab = lastSlab && lastSlab->made < BLOCKS_PER_SLAB ? lastSlab : newStackSlab();
+    StackBlock *b = &slabBlocks(slab)[slab->made++];
     b->freeTop = 1;
-    b->freeSlots[0] = &b->nodes[0];
-    b->freeSlots[1] = &b->nodes[1];
-    b->next = nullptr;
+    b->freeSlots[0] = 0;
+    b->freeSlots[1] = 1;
     for (StackNode &node : b->nodes) {
         node.next = nullptr;
         node.prev = nullptr;
         node.number = nullptr;
     }
-    entry->index = blockCount++;
-    if (tail)
-        tail->next = b;
+    blockCount++;
     return b;
 }
 
-static StackPoolEntry *findStackPoolEntry(StackNode *p)
+static bool holdsNode(const StackBlock *b, const StackNode *p)
 {
-    uintptr_t address = reinterpret_cast<uintptr_t>(p);
-    return reinterpret_cast<StackPoolEntry *>(address & ~static_cast<uintptr_t>(alignof(StackPoolEntry) - 1));
+    return p == &b->nodes[0] || p == &b->nodes[1];
+}
+
+// Nodes come back in the reverse order of taking, so p lies in firstFree or
+// in the block just before it; any other node is found through its slab.
+static StackBlock *findStackBlock(StackNode *p)
+{
+    StackBlock *b = firstFree;
+    if (holdsNode(b, p))
+        return b;
+    if (b != slabBlocks(slabOf(b)) && holdsNode(b - 1, p))
+        return b - 1;
+    StackSlab *slab = slabOf(p);
+    size_t offset = static_cast<size_t>(reinterpret_cast<char *>(p) -
+                                        reinterpret_cast<char *>(slabBlocks(slab)));
+    return &slabBlocks(slab)[offset / sizeof(StackBlock)];
 }
 
 static StackNode *allocStackNode(void)
 {
-    StackBlock *b = &firstFree->block;
-    StackNode *node = b->freeSlots[b->freeTop--];
+    StackBlock *b = firstFree;
+    StackNode *node = &b->nodes[b->freeSlots[b->freeTop--]];
     if (b->freeTop == -1) {
+        StackBlock *later = nextBlock(b);
         // Keeps the last block of the chain with a free slot.
-        if (!b->next)
-            newStackBlock(b);
+        if (!later)
+            later = newStackBlock();
         // The first block with a free slot is now a later one; the last
         // block always has one, so the walk ends (after one step, see above).
-        StackBlock *later = b->next;
         while (later->freeTop == -1)
-            later = later->next;
-        firstFree = entryOfBlock(later);
+            later = nextBlock(later);
+        firstFree = later;
     }
     return node;
 }
@@ -98,11 +153,10 @@ static StackNode *allocStackNode(void)
 // The node's fields are left as they are.
 static void freeStackNode(StackNode *p)
 {
-    StackPoolEntry *entry = findStackPoolEntry(p);
-    StackBlock *b = &entry->block;
-    b->freeSlots[++b->freeTop] = p;
-    if (entry->index < firstFree->index)
-        firstFree = entry;
+    StackBlock *b = findStackBlock(p);
+    b->freeSlots[++b->freeTop] = static_cast<uint8_t>(p - b->nodes);
+    if (isEarlierBlock(b, firstFree))
+        firstFree = b;
 }
 
 int initStack(void)
@@ -110,8 +164,8 @@ int initStack(void)
     if (stackPool)
         return 1;
     stackTop = nullptr;
-    stackPool = newStackBlock(nullptr);
-    firstFree = entryOfBlock(stackPool);
+    stackPool = newStackBlock();
+    firstFree = stackPool;
     return 1;
 }
 

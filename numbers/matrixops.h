@@ -28,3 +28,9 @@ Matrix *divCmplxMatrix(const Cmplx *a, const Matrix *b);
 Matrix *divMatrix(const Matrix *a, const Matrix *b);
 Matrix *subRealMatrix(const Real *a, const Matrix *b);
 Matrix *subCmplxMatrix(const Cmplx *a, const Matrix *b);
+
+// Products of matrices of finite reals and complex numbers, and inverses of
+// matrices of finite reals, take a faster path with the same results bit for
+// bit; 0 sends them through the Number operations too, so that tests and
+// benchmarks can set one beside the other. On by default.
+void setMatrixFastPaths(int enabled);

@@ -1,6 +1,7 @@
 #include "numbers/realformat.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -58,6 +59,32 @@ static void formatRadixReal(char *text, double x, int base, const char *prefix,
     }
 }
 
+// "%.15g" of an integral x with |x| < 10^15: with at most 15 digits the
+// conversion shows the integer itself, without point, exponent or rounding
+// ("-0" for minus zero). Made here because the LCD prints a value after every
+// key, and snprintf was most of that.
+static int isShortIntegerReal(double x)
+{
+    return std::fabs(x) < 1e15 && x == std::trunc(x);
+}
+
+static void formatShortInteger(char *text, double x)
+{
+    char digits[24];
+    int count = 0;
+    uint64_t n = static_cast<uint64_t>(std::fabs(x));
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n);
+    size_t length = 0;
+    if (std::signbit(x))
+        text[length++] = '-';
+    while (count > 0)
+        text[length++] = digits[--count];
+    text[length] = '\0';
+}
+
 char *printReal(const Real *r)
 {
     if (!r)
@@ -84,7 +111,10 @@ char *printReal(const Real *r)
         formatRadixReal(text, r->value, 16, "0x", "0x0");
         break;
     default: // decimal, and any base that no caller stores
-        snprintf(text, REAL_TEXT_SIZE, "%.15g", r->value);
+        if (isShortIntegerReal(r->value))
+            formatShortInteger(text, r->value);
+        else
+            snprintf(text, REAL_TEXT_SIZE, "%.15g", r->value);
     }
     return text;
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/readfile.h"
+
 namespace {
 
 constexpr int CANVAS = 64;
@@ -26,20 +28,6 @@ struct Bitmap {
     std::vector<bool> bits; // row-major, true for a set bit
     bool at(int x, int y) const { return bits[static_cast<size_t>(y * width + x)]; }
 };
-
-bool readFile(const char *path, std::string *text)
-{
-    FILE *in = fopen(path, "r");
-    if (!in)
-        return false;
-    char chunk[4096];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, in)) > 0)
-        text->append(chunk, got);
-    bool ok = !ferror(in);
-    fclose(in);
-    return ok;
-}
 
 // The number after "#define <anything>_<suffix>".
 int readDefine(const std::string &text, const char *suffix)

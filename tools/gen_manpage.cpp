@@ -11,23 +11,10 @@
 #include <vector>
 
 #include "engine/helptext.h"
+#include "tools/readfile.h"
 #include "version.h"
 
 namespace {
-
-bool readFile(const char *path, std::string *text)
-{
-    FILE *in = fopen(path, "r");
-    if (!in)
-        return false;
-    char chunk[4096];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, in)) > 0)
-        text->append(chunk, got);
-    bool ok = !ferror(in);
-    fclose(in);
-    return ok;
-}
 
 // Text as roff prints it literally: backslashes and minus signs escaped, and a
 // leading period or quote kept from being read as a request.

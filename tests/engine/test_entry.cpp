@@ -2,8 +2,11 @@
 // numbers in the four bases.
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +256,72 @@ TEST(Entry, ReadDecimalBeyondFiniteValues)
         ASSERT_TRUE(reading.read);
         EXPECT_EQ(reading.type, row.type);
         EXPECT_EQ(reading.consumed, row.consumed);
+    }
+}
+
+// The decimal syntax is that of the platform's "%lg" conversion, with a count
+// beyond strtod's refused. readNumber reads the plain forms in one pass of its
+// own, so it must give the same bits and the same count as that pair on every
+// text: the boundaries of the exact path (2^53, 10^22, 19 digits) and many
+// generated texts with signs, points, exponents and what may follow a number.
+TEST(Entry, DecimalReadingAgreesWithTheLibraryConversion)
+{
+    auto reference = [](const std::string &text, double *value) {
+        int used = 0;
+        if (sscanf(text.c_str(), "%lg%n", value, &used) != 1)
+            return 0;
+        char *end;
+        strtod(text.c_str(), &end);
+        return end - text.c_str() < used ? 0 : used;
+    };
+    std::vector<std::string> texts = {
+        "9007199254740992", "9007199254740993", "9007199254740993e-5", "18014398509481985",
+        "1e22", "1e23", "1e-22", "1e-23", "123456789e14", "1234567890123456789",
+        "12345678901234567890", "0.1234567890123456789", "1.00000000000000000000001",
+        "0000000000000000000000000123", "0.000000000000000000000000123", "-0", "-0.0e5", "0.1",
+        "4.9e-324", "2.2250738585072014e-308", "1.7976931348623157e308", "1.7976931348623159e308",
+        "1e-400", "1e99999999999", "1.e5", "1.5e+5x", "0x1p3", "00x1", "12x", "1e5.3", "-.5",
+        "+.e5", "1e+", "1E", ".e", "inf", "-nan", " 5", "3.", "5,5",
+    };
+    std::mt19937 random(13);
+    const char *followers[] = {"", "sin", "x", "e", "E+", ".", "+", " ", "e-x", "0x"};
+    for (int k = 0; k < 20000; k++) {
+        std::string t;
+        if (random() % 3 == 0)
+            t += random() % 2 ? "-" : "+";
+        int digits = static_cast<int>(random() % 26);
+        int point = random() % 3 == 0 ? -1 : static_cast<int>(random() % (digits + 1));
+        for (int d = 0; d < digits; d++) {
+            if (d == point)
+                t += '.';
+            t += static_cast<char>('0' + (random() % 4 == 0 ? 0 : random() % 10));
+        }
+        if (point == digits)
+            t += '.';
+        if (random() % 2) {
+            t += random() % 2 ? "e" : "E";
+            if (random() % 2)
+                t += random() % 2 ? "-" : "+";
+            t += std::to_string(random() % (random() % 4 == 0 ? 400 : 30));
+        }
+        t += followers[random() % (sizeof followers / sizeof followers[0])];
+        texts.push_back(t);
+    }
+    setBaseMode(DECIMAL);
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        double expected = 0.0;
+        int expectedUsed = reference(text, &expected);
+        Reading reading = readText(text);
+        ASSERT_EQ(reading.read, expectedUsed > 0);
+        if (!reading.read)
+            continue;
+        ASSERT_EQ(reading.consumed, expectedUsed);
+        Real *want = makeReal(expected);
+        ASSERT_EQ(reading.type, want->type);
+        ASSERT_EQ(std::signbit(reading.value), std::signbit(want->value));
+        ASSERT_EQ(reading.value, want->value);
+        freeReal(want);
     }
 }
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,108 @@ TEST(MatrixProduct, SameAsTheNumberOperationsStepByStep)
     freeMatrix(b);
     b = realMatrix(2, 1, {0, 5});
     r = mulMatrix(a, b);
+    EXPECT_EQ(text(r), "[ Infinity ]");
+    freeMatrix(r);
+    freeMatrix(a);
+    freeMatrix(b);
+}
+
+// Two elements hold the same bits: kind, and for every part the Real's kind
+// and its double, sign of zero included.
+bool sameBits(const Number *x, const Number *y)
+{
+    auto sameReal = [](const Real *a, const Real *b) {
+        return a->type == b->type && std::memcmp(&a->value, &b->value, sizeof(double)) == 0;
+    };
+    if (x->kind != y->kind)
+        return false;
+    if (x->kind == REAL)
+        return sameReal(getNumberReal(x), getNumberReal(y));
+    return sameReal(getNumberCmplx(x)->re, getNumberCmplx(y)->re) &&
+           sameReal(getNumberCmplx(x)->im, getNumberCmplx(y)->im);
+}
+
+void expectSameBits(const Matrix *got, const Matrix *want)
+{
+    ASSERT_EQ(got->rows, want->rows);
+    ASSERT_EQ(got->cols, want->cols);
+    for (int i = 0; i < want->rows * want->cols; i++)
+        EXPECT_TRUE(sameBits(got->elements[i], want->elements[i]))
+            << "element " << i << ": " << numberText(got->elements[i]) << " against "
+            << numberText(want->elements[i]);
+}
+
+// Finite values over many magnitudes, so that some sums and products
+// overflow, with zeros of both signs; complex ones when asked.
+Matrix *randomMatrix(std::mt19937 &random, int rows, int cols, int complexPercent)
+{
+    auto value = [&random]() {
+        switch (random() % 8) {
+        case 0: return 0.0;
+        case 1: return -0.0;
+        case 2: return std::ldexp(static_cast<double>(random() % 2001) - 1000, 1000);
+        default: return (static_cast<double>(random() % 20001) - 10000) / 997.0;
+        }
+    };
+    std::vector<Number *> elements;
+    for (int k = 0; k < rows * cols; k++) {
+        if (static_cast<int>(random() % 100) < complexPercent) {
+            double re = value();
+            elements.push_back(makeCmplxNumber(re, value()));
+        } else {
+            elements.push_back(makeRealNumber(value()));
+        }
+    }
+    return matrixOf(rows, cols, elements);
+}
+
+// Products of finite matrices are the Number operations' own, bit for bit,
+// also where a sum or product leaves the finite range on the way and the
+// Real rules (Infinity - Infinity is Infinity) part from IEEE arithmetic.
+TEST(MatrixProduct, FiniteMatricesGiveTheSameBits)
+{
+    struct Row {
+        const char *name;
+        std::function<Matrix *()> a, b;
+    };
+    std::mt19937 random(17);
+    const Row rows[] = {
+        {"overflow to both infinities", [] { return realMatrix(1, 2, {1e300, -1e300}); },
+         [] { return realMatrix(2, 1, {1e10, 1e10}); }},
+        {"a complex product that overflows in one part",
+         [] { return matrixOf(1, 2, {makeCmplxNumber(1e300, 1), makeRealNumber(2)}); },
+         [] { return matrixOf(2, 1, {makeCmplxNumber(1e10, -1e300), makeCmplxNumber(0, 1)}); }},
+        {"negative zeros", [] { return realMatrix(1, 2, {-0.0, -0.0}); },
+         [] { return realMatrix(2, 2, {0.0, -0.0, 0.0, -0.0}); }},
+        {"a complex product whose imaginary part is -0",
+         [] { return matrixOf(1, 2, {makeRealNumber(1), makeCmplxNumber(-0.0, -0.0)}); },
+         [] { return matrixOf(2, 1, {makeRealNumber(1), makeRealNumber(1)}); }},
+        {"random reals 9 x 7 times 7 x 11", [&] { return randomMatrix(random, 9, 7, 0); },
+         [&] { return randomMatrix(random, 7, 11, 0); }},
+        {"random complex 6 x 5 times 5 x 6", [&] { return randomMatrix(random, 6, 5, 100); },
+         [&] { return randomMatrix(random, 5, 6, 100); }},
+        {"random mixed 8 x 8 times 8 x 5", [&] { return randomMatrix(random, 8, 8, 40); },
+         [&] { return randomMatrix(random, 8, 5, 40); }},
+        {"reals times complex", [&] { return randomMatrix(random, 4, 6, 0); },
+         [&] { return randomMatrix(random, 6, 3, 100); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Matrix *a = row.a();
+        Matrix *b = row.b();
+        Matrix *want = referenceProduct(a, b);
+        Matrix *got = mulMatrix(a, b);
+        ASSERT_NE(got, nullptr);
+        expectSameBits(got, want);
+        freeMatrix(got);
+        freeMatrix(want);
+        freeMatrix(a);
+        freeMatrix(b);
+    }
+    // The first row by hand: IEEE would give inf + -inf = NaN.
+    Matrix *a = realMatrix(1, 2, {1e300, -1e300});
+    Matrix *b = realMatrix(2, 1, {1e10, 1e10});
+    Matrix *r = mulMatrix(a, b);
     EXPECT_EQ(text(r), "[ Infinity ]");
     freeMatrix(r);
     freeMatrix(a);
@@ -591,6 +695,63 @@ TEST(MatrixInverse, ComplexAndMixed)
     EXPECT_NEAR(valueAt(inv, 0, 1).imag(), want01.imag(), 1e-15);
     freeMatrix(inv);
     freeMatrix(a);
+}
+
+// The inverse of a matrix of finite reals is the general path's, bit for
+// bit: the same result, or the same null and message, also where the
+// elimination overflows and the general path must take over.
+TEST(MatrixInverse, FiniteRealMatricesGiveTheSameBitsAsTheGeneralPath)
+{
+    struct Row {
+        const char *name;
+        std::function<Matrix *()> make;
+    };
+    std::mt19937 random(19);
+    auto wellConditioned = [&random](int n) {
+        std::vector<double> v;
+        for (int i = 0; i < n * n; i++)
+            v.push_back((static_cast<double>(random() % 2001) - 1000) / 313.0 + (i % (n + 1) == 0 ? n : 0));
+        return realMatrix(n, n, v);
+    };
+    const Row rows[] = {
+        {"needs pivoting", [] { return realMatrix(3, 3, {0, 1, 2, 1, 0, 3, 4, -3, 8}); }},
+        {"equal moduli in the pivot column", [] { return realMatrix(2, 2, {-2, 1, 2, 3}); }},
+        {"negative zeros", [] { return realMatrix(2, 2, {-0.0, 1, 1, -0.0}); }},
+        {"1 x 1", [] { return realMatrix(1, 1, {-8}); }},
+        {"singular", [] { return realMatrix(3, 3, {1, 2, 3, 2, 4, 6, 1, 0, 1}); }},
+        {"singular after overflow", [] { return realMatrix(2, 2, {1e-300, 1e300, 1e300, 1e300}); }},
+        // -1.5e308 - 1.5e308 becomes the last pivot: by the Real rules every
+        // element is then NaN, in IEEE arithmetic they would all be finite.
+        {"a pivot that overflowed", [] { return realMatrix(2, 2, {1, 1.5e308, 1, -1.5e308}); }},
+        {"a factor that overflowed", [] { return realMatrix(2, 2, {1e-300, 1e300, 1e-301, 1}); }},
+        // 1 / 1e-310 overflows in the result only; then 0 times it is
+        // Infinity by the Real rules and NaN in IEEE arithmetic.
+        {"a reciprocal pivot that overflows", [] { return realMatrix(2, 2, {1e-310, 0, 0, 1}); }},
+        {"random 12 x 12", [&] { return wellConditioned(12); }},
+        {"random 30 x 30", [&] { return wellConditioned(30); }},
+    };
+    struct FastPathsBack {
+        ~FastPathsBack() { setMatrixFastPaths(1); }
+    } restore;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Matrix *m = row.make();
+        clearError();
+        setMatrixFastPaths(0);
+        Matrix *want = invMatrix(m);
+        std::string wantError = hasError() ? getErrorText() : "";
+        clearError();
+        setMatrixFastPaths(1);
+        Matrix *got = invMatrix(m);
+        std::string gotError = hasError() ? getErrorText() : "";
+        EXPECT_EQ(gotError, wantError);
+        ASSERT_EQ(got == nullptr, want == nullptr);
+        if (got)
+            expectSameBits(got, want);
+        freeMatrix(got);
+        freeMatrix(want);
+        freeMatrix(m);
+    }
 }
 
 // A failed inverse: null, one message, nothing on the standard output, the

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,30 @@ TEST(PrintReal, DecimalKeepsFifteenDigits)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(textIn(DECIMAL, row.d), row.text);
+    }
+}
+
+// The decimal form is that of "%.15g"; integers below 10^15 are written
+// without the C library, so they are checked against it on both sides of
+// every boundary of that shortcut.
+TEST(PrintReal, DecimalAgreesWithPrintf)
+{
+    std::vector<double> values = {0.0, -0.0, 1, -1, 9, 10, 99999, 100000, 999999999999999.0,
+                                  -999999999999999.0, 1e15, -1e15, 1e15 - 0.5, 999999999999999.5,
+                                  123456789012345.0, 4503599627370495.5, 0.5, -0.5, 1e-320,
+                                  1e21, 9007199254740993.0};
+    std::mt19937_64 random(23);
+    for (int k = 0; k < 5000; k++) {
+        double magnitude = std::ldexp(1.0, static_cast<int>(random() % 56));
+        double d = std::floor(static_cast<double>(random() % (1ull << 53)) / std::ldexp(1.0, 53) * magnitude);
+        values.push_back(random() % 2 ? -d : d);
+        values.push_back(d + 0.25);
+    }
+    char expected[64];
+    for (double d : values) {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << d);
+        snprintf(expected, sizeof expected, "%.15g", d);
+        ASSERT_EQ(textIn(DECIMAL, d), expected);
     }
 }
 

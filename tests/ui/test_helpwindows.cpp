@@ -23,27 +23,8 @@ struct Popup {
     std::vector<Window> scrollBars;
 };
 
-class HelpWindowsTest : public ::testing::Test {
+class HelpWindowsTest : public VexaWindowTest {
 protected:
-    UiServer *server = nullptr;
-    UiApp *app = nullptr;
-
-    void SetUp() override
-    {
-        server = startServer();
-        if (!server)
-            GTEST_SKIP() << serverSkipReason();
-    }
-    void start(const std::vector<std::string> &env = {})
-    {
-        app = startVexa(server, {}, env);
-        ASSERT_TRUE(app->mapped) << appStderr(app);
-    }
-    void TearDown() override
-    {
-        closeVexaExpectingSuccess(app);
-        stopServer(server);
-    }
 
     void pointAtLCD(void)
     {
@@ -254,7 +235,7 @@ TEST_F(HelpWindowsTest, WithoutMemoryForTheTextTheWindowSaysSo)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's own malloc cannot be replaced by a preloaded one";
 #endif
-    start({"LD_PRELOAD=" FAILMALLOC_PATH,
+    start({}, {"LD_PRELOAD=" FAILMALLOC_PATH,
            "VEXA_FAIL_MALLOC_SIZE=" + std::to_string(helpTextCapacity())});
     for (int request = 0; request < 2; request++) {
         SCOPED_TRACE(request == 0 ? "first request" : "after Dismiss");

@@ -9,27 +9,8 @@
 
 namespace {
 
-class LcdTest : public ::testing::Test {
+class LcdTest : public VexaWindowTest {
 protected:
-    UiServer *server = nullptr;
-    UiApp *app = nullptr;
-
-    void SetUp() override
-    {
-        server = startServer();
-        if (!server)
-            GTEST_SKIP() << serverSkipReason();
-    }
-    void TearDown() override
-    {
-        closeVexaExpectingSuccess(app);
-        stopServer(server);
-    }
-    void start(const std::vector<std::string> &args = {})
-    {
-        app = startVexa(server, args);
-        ASSERT_TRUE(app->mapped) << appStderr(app);
-    }
     void resizeShell(int width, int height)
     {
         XResizeWindow(server->display, app->shell, unsigned(width), unsigned(height));

@@ -7,27 +7,8 @@
 
 namespace {
 
-class MenuBarTest : public ::testing::Test {
+class MenuBarTest : public VexaWindowTest {
 protected:
-    UiServer *server = nullptr;
-    UiApp *app = nullptr;
-
-    void SetUp() override
-    {
-        server = startServer();
-        if (!server)
-            GTEST_SKIP() << serverSkipReason();
-    }
-    void TearDown() override
-    {
-        closeVexaExpectingSuccess(app);
-        stopServer(server);
-    }
-    void start(void)
-    {
-        app = startVexa(server, {});
-        ASSERT_TRUE(app->mapped) << appStderr(app);
-    }
     void pointAt(const char *widget)
     {
         Window w = findWidgetWindow(server, app, widget);

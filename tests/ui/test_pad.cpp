@@ -10,23 +10,13 @@
 
 namespace {
 
-class PadTest : public ::testing::Test {
+class PadTest : public VexaWindowTest {
 protected:
-    UiServer *server = nullptr;
-    UiApp *app = nullptr;
-
     void SetUp() override
     {
-        server = startServer();
-        if (!server)
-            GTEST_SKIP() << serverSkipReason();
-        app = startVexa(server, {});
-        ASSERT_TRUE(app->mapped) << appStderr(app);
-    }
-    void TearDown() override
-    {
-        closeVexaExpectingSuccess(app);
-        stopServer(server);
+        VexaWindowTest::SetUp();
+        if (!IsSkipped())
+            start();
     }
     void click(const char *label)
     {

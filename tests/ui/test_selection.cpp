@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/ui/harness.h"
+#include "tests/sumtext.h"
 
 namespace {
 
@@ -155,26 +156,6 @@ protected:
     }
 };
 
-// "100001 100002+100003+...": n six-digit numbers added up as they come; any
-// byte lost or changed changes the sum.
-std::string sumText(int n)
-{
-    std::string text;
-    char number[16];
-    for (int k = 1; k <= n; k++) {
-        snprintf(number, sizeof number, k == 1 ? "%d " : "%d+", 100000 + k);
-        text += number;
-    }
-    return text;
-}
-
-std::string sumOf(int n)
-{
-    char text[32];
-    snprintf(text, sizeof text, "%.15g", 100000.0 * n + n * (n + 1.0) / 2);
-    return text;
-}
-
 const char *const threeByFour = "  12\n 345\n6789";
 
 TEST_F(SelectionTest, DraggedBlockIsPrimaryForEveryTextTarget)
@@ -298,21 +279,21 @@ TEST_F(SelectionTest, LargePastesArriveWhole)
     // 10^4 numbers, 70 KB.
     xclipIn(sumText(10000));
     clickCell(10, 3, 2);
-    EXPECT_TRUE(showsTop(sumOf(10000))) << lcdDump(server, app);
+    EXPECT_TRUE(showsTop(sumOfText(10000))) << lcdDump(server, app);
     // More than 300 KiB, above the size the toolkit receives in one piece.
     typeText(server, "\b");
     std::string large = sumText(44000);
     ASSERT_GT(large.size(), 300u * 1024);
     xclipIn(large);
     clickCell(10, 3, 2);
-    EXPECT_TRUE(showsTop(sumOf(44000))) << lcdDump(server, app);
+    EXPECT_TRUE(showsTop(sumOfText(44000))) << lcdDump(server, app);
     // 1 MB, pasted whole too.
     typeText(server, "\b");
     std::string huge = sumText(150000);
     ASSERT_GT(huge.size(), 1000000u);
     xclipIn(huge);
     clickCell(10, 3, 2);
-    EXPECT_TRUE(showsTop(sumOf(150000), 15000)) << lcdDump(server, app);
+    EXPECT_TRUE(showsTop(sumOfText(150000), 15000)) << lcdDump(server, app);
     EXPECT_EQ(appStderr(app), "");
 }
 
@@ -372,7 +353,7 @@ TEST_F(SelectionTest, GtkFourOwnerIsPasted)
         bool mayFail;
     } cases[] = {
         {"short", "6 7 *", "42", false},
-        {"300 KiB", std::string("@") + path, sumOf(44000), true},
+        {"300 KiB", std::string("@") + path, sumOfText(44000), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -577,7 +558,7 @@ TEST_F(SelectionTest, TextSentInPiecesArrivesWhole)
     TestOwner *owner = startTestOwner(server);
     clickCell(10, 3, 2);
     EXPECT_TRUE(serveRequest(owner, OwnerWay::SendInPieces, large));
-    EXPECT_TRUE(showsTop(sumOf(44000))) << lcdDump(server, app);
+    EXPECT_TRUE(showsTop(sumOfText(44000))) << lcdDump(server, app);
     stopTestOwner(owner);
 }
 

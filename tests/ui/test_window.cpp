@@ -11,29 +11,13 @@
 
 namespace {
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public VexaWindowTest {
 protected:
-    UiServer *server = nullptr;
-    UiApp *app = nullptr;
-
-    void SetUp() override
-    {
-        server = startServer();
-        if (!server)
-            GTEST_SKIP() << serverSkipReason();
-    }
     void TearDown() override
     {
-        closeVexaExpectingSuccess(app);
-        stopServer(server);
+        VexaWindowTest::TearDown();
         if (!fontDir.empty())
             system(("rm -rf " + fontDir).c_str());
-    }
-    void start(const std::vector<std::string> &args = {})
-    {
-        closeVexa(app);
-        app = startVexa(server, args);
-        ASSERT_TRUE(app->mapped) << appStderr(app);
     }
     // Sets the server's font path to a folder with only the cursor font and the
     // given files of the misc fonts; false when that cannot be done or "fixed"

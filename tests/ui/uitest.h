@@ -1,10 +1,11 @@
 // What the GUI tests share on top of the harness: the check that ends every
-// test's vexa. GoogleTest comes before the harness: Xlib's macros (None, Bool)
+// test's vexa, and the fixture that gives each test its own server. GoogleTest comes before the harness: Xlib's macros (None, Bool)
 // break it when they come first.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/ui/harness.h"
 
@@ -22,3 +23,31 @@ inline void closeVexaExpectingSuccess(UiApp *app)
         EXPECT_EQ(status, 0) << "vexa did not close cleanly at the end of the test:\n" << err;
     }
 }
+
+// A private X server for each test, skipped when none can be started, and the
+// vexa a test starts on it, closed at the end as a window manager would.
+class VexaWindowTest : public ::testing::Test {
+protected:
+    UiServer *server = nullptr;
+    UiApp *app = nullptr;
+
+    void SetUp() override
+    {
+        server = startServer();
+        if (!server)
+            GTEST_SKIP() << serverSkipReason();
+    }
+    void TearDown() override
+    {
+        closeVexaExpectingSuccess(app);
+        stopServer(server);
+    }
+    // Starts vexa (closing one this test started before) and expects its window.
+    void start(const std::vector<std::string> &args = {}, const std::vector<std::string> &env = {})
+    {
+        if (app)
+            closeVexa(app);
+        app = startVexa(server, args, env);
+        ASSERT_TRUE(app->mapped) << appStderr(app);
+    }
+};
