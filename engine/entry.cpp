@@ -271,9 +271,5 @@ Number *readNumber(const char *text, int *consumed)
         return nullptr;
     if (consumed)
         *consumed = used;
-    // The Number takes the new Real itself: a copy would give the same record.
-    Number *n = newNumber();
-    n->kind = REAL;
-    n->value = setRealDouble(newReal(), value);
-    return n;
+    return setNumberDouble(newNumber(), value);
 }
