@@ -121,13 +121,20 @@ Matrix *newMatrix(void)
     return m;
 }
 
+// An element array of rows x cols empty slots.
+static Number **newEmptySlots(int rows, int cols)
+{
+    size_t count = countSlots(rows, cols);
+    Number **slots = static_cast<Number **>(checkedMalloc(count * sizeof(Number *), "Malloc"));
+    for (size_t i = 0; i < count; i++)
+        slots[i] = nullptr;
+    return slots;
+}
+
 Matrix *newShapedMatrix(int rows, int cols)
 {
     Matrix *m = newMatrix();
-    size_t count = countSlots(rows, cols);
-    m->elements = static_cast<Number **>(checkedMalloc(count * sizeof(Number *), "Malloc"));
-    for (size_t i = 0; i < count; i++)
-        m->elements[i] = nullptr;
+    m->elements = newEmptySlots(rows, cols);
     m->rows = rows;
     m->cols = cols;
     return m;
@@ -244,10 +251,7 @@ void wrapMatrixElement(Matrix *m, Number *n, int row, int col)
     int cols = m->cols > col + 1 ? m->cols : col + 1;
 
     if (!m->elements) {
-        size_t count = countSlots(rows, cols);
-        m->elements = static_cast<Number **>(checkedMalloc(count * sizeof(Number *), "Malloc"));
-        for (size_t i = 0; i < count; i++)
-            m->elements[i] = nullptr;
+        m->elements = newEmptySlots(rows, cols);
         m->rows = rows;
         m->cols = cols;
     } else if (rows > m->rows || cols > m->cols) {
