@@ -80,15 +80,7 @@ double answerRequest(Display *d, const std::string &text, double deadline)
             XChangeProperty(d, request.requestor, request.property, request.target, 8,
                             PropModeReplace, reinterpret_cast<const unsigned char *>(text.data()),
                             static_cast<int>(text.size()));
-            XEvent reply = {};
-            reply.xselection.type = SelectionNotify;
-            reply.xselection.requestor = request.requestor;
-            reply.xselection.selection = request.selection;
-            reply.xselection.target = request.target;
-            reply.xselection.property = request.property;
-            reply.xselection.time = request.time;
-            XSendEvent(d, request.requestor, False, NoEventMask, &reply);
-            XFlush(d);
+            sendSelectionNotify(d, request);
             return asked;
         }
     }

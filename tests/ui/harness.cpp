@@ -895,3 +895,16 @@ unsigned long namedColor(UiServer *server, const char *name)
         return ~0UL;
     return ((color.red >> 8) << 16) | ((color.green >> 8) << 8) | (color.blue >> 8);
 }
+
+void sendSelectionNotify(Display *display, const XSelectionRequestEvent &request)
+{
+    XEvent reply = {};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.property = request.property;
+    reply.xselection.time = request.time;
+    XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+    XFlush(display);
+}

@@ -120,6 +120,9 @@ bool clickWidget(UiServer *server, UiApp *app, const char *name, int button = 1)
 // Waits until the server has handled every request sent so far and the app
 // has had a moment to react (a short quiet period).
 void settle(UiServer *server, int quietMs = 50);
+// For a test's own selection owner: tells the requestor that its request is
+// answered in the request's property (already written).
+void sendSelectionNotify(Display *display, const XSelectionRequestEvent &request);
 
 // ---- What the LCD shows -------------------------------------------------
 struct LcdScreen {

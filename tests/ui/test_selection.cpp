@@ -461,15 +461,7 @@ bool serveRequest(TestOwner *owner, OwnerWay way, const std::string &text = "",
         XChangeProperty(d, request.requestor, request.property, XInternAtom(d, "INCR", False), 32,
                         PropModeReplace, reinterpret_cast<unsigned char *>(&size), 1);
     }
-    XEvent reply = {};
-    reply.xselection.type = SelectionNotify;
-    reply.xselection.requestor = request.requestor;
-    reply.xselection.selection = request.selection;
-    reply.xselection.target = request.target;
-    reply.xselection.property = request.property;
-    reply.xselection.time = request.time;
-    XSendEvent(d, request.requestor, False, NoEventMask, &reply);
-    XFlush(d);
+    sendSelectionNotify(d, request);
     if (way == OwnerWay::AnswerAtOnce)
         return true;
     if (way == OwnerWay::VanishMidTransfer) {
