@@ -146,7 +146,9 @@ void enterCmd(void)
     }
     if (checkArgs("Dup", 1))
         return;
-    pushStack(setNumberNumber(newNumber(), peekStack(0)));
+    // A copy can be as large as the heap allows: it may be stopped.
+    if (Number *copy = copyNumberUnlessStopped(peekStack(0)))
+        pushStack(copy);
 }
 
 // No auto-enter: a number standing in the entry line stays there.

@@ -13,6 +13,7 @@
 #include "engine/commands.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
+#include "engine/interrupt.h"
 #include "engine/lcdgrid.h"
 #include "engine/stack.h"
 
@@ -98,7 +99,9 @@ void commandCB(void *, void *clientData, void *)
     clearError();
     if (!entry || !entry->data.action)
         return;
+    beginCommandFrame();
     entry->data.action();
+    endCommandFrame();
     redrawLCD();
 }
 

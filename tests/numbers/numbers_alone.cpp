@@ -29,6 +29,7 @@ int getPolarMode(void) { return polarMode; }
 int numCols = 0;
 void setError(const char *text) { lastError = text; }
 void setTypeError(const char *name) { lastError = std::string(name) + " (type)"; }
+int isCommandStopped(void) { return 0; }
 
 namespace {
 
