@@ -3,6 +3,7 @@
 // keyboard's character path, as a paste into the window would be; then the
 // display (or every stack value) is printed on standard output.
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -21,11 +22,14 @@ constexpr long GRID_LIMIT = 10000;
 
 const char usageText[] =
     "usage: vexa-cli [--base bin|oct|dec|hex] [--angle deg|rad] [--coords rect|polar]\n"
-    "                [--short] [--cols N] [--rows N] [--values] [-e TEXT]...\n"
+    "                [--short] [--cols N] [--rows N] [--values] [--memory SIZE]\n"
+    "                [-e TEXT]...\n"
     "Types each TEXT given with -e (a line still typed after it is entered), or\n"
     "else standard input, and prints the display of rows x cols cells (8 x 33\n"
     "unless given), or with --values every stack value, deepest first, after\n"
-    "entering a line still typed at the end.\n";
+    "entering a line still typed at the end. One command may allocate SIZE bytes\n"
+    "(K, M or G: powers of 1024; 0: no limit; half the memory by default).\n"
+    "An interrupt (Ctrl+C) stops the running command, a second one the program.\n";
 
 struct CliOptions {
     int base = DECIMAL;
@@ -35,6 +39,7 @@ struct CliOptions {
     int rows = DEFAULT_ROWS;
     int cols = DEFAULT_COLS;
     bool values = false;
+    size_t memoryBudget = defaultMemoryBudget();
     std::vector<const char *> expressions; // the -e texts, in order
 };
 
@@ -134,6 +139,13 @@ CliOptions readOptions(int argc, char **argv)
             options.cols = readGridSize(takeOptionValue(argc, argv, &i, "--cols"), "--cols");
         } else if (isOption(arg, "--rows", true)) {
             options.rows = readGridSize(takeOptionValue(argc, argv, &i, "--rows"), "--rows");
+        } else if (isOption(arg, "--memory", true)) {
+            const char *value = takeOptionValue(argc, argv, &i, "--memory");
+            if (!parseMemorySize(value, &options.memoryBudget)) {
+                fprintf(stderr, "vexa-cli: --memory needs a size such as 4096, 64K, 512M or 2G, "
+                        "not '%s'\n%s", value, usageText);
+                exit(2);
+            }
         } else if (strcmp(arg, "--short") == 0) {
             options.displayLength = SHORT_LCD;
         } else if (strcmp(arg, "--values") == 0) {
@@ -149,30 +161,54 @@ CliOptions readOptions(int argc, char **argv)
     return options;
 }
 
+// The first interrupt stops the running command and the reading; a second
+// one ends the program at once.
+void onInterrupt(int)
+{
+    if (isStopRequested())
+        _exit(130);
+    requestStop();
+}
+
+// Installed without SA_RESTART, so that an interrupt also ends a wait for input.
+void catchInterrupts(void)
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool isFeeding(void)
+{
+    return !quitRequested && !isStopRequested();
+}
+
 // Every byte goes through the character path, as a paste does, until the text
-// ends or a typed "quit" asks to stop.
+// ends, a typed "quit" asks to stop or an interrupt comes.
 void feedText(const char *text)
 {
-    for (const char *p = text; *p && !quitRequested; p++)
+    for (const char *p = text; *p && isFeeding(); p++)
         feedKeys(p, 1);
 }
 
 // Return, for a line that still holds text once a text has been fed.
 void enterPendingLine(void)
 {
-    if (hasEntry() && !quitRequested)
+    if (hasEntry() && isFeeding())
         feedKeys("\n", 1);
 }
 
 void feedInput(FILE *input)
 {
     static char buffer[65536];
-    while (!quitRequested) {
+    while (isFeeding()) {
         size_t got = fread(buffer, 1, sizeof buffer, input);
         if (got == 0)
             return;
         // One byte at a time, so that nothing after a typed "quit" is read.
-        for (size_t k = 0; k < got && !quitRequested; k++)
+        for (size_t k = 0; k < got && isFeeding(); k++)
             feedKeys(&buffer[k], 1);
     }
 }
@@ -223,6 +259,8 @@ int main(int argc, char **argv)
     setPolarMode(options.coords);
     setShortLCD(options.displayLength);
     setQuitHandler(stopFeeding);
+    setMemoryBudget(options.memoryBudget);
+    catchInterrupts();
 
     // The grid stays unsized while the input is fed, so the redraw after every
     // byte lays out nothing; long texts of complex values then see the final
@@ -243,6 +281,10 @@ int main(int argc, char **argv)
     // keys' own result, entry line included, so only the values enter it.
     if (options.values)
         enterPendingLine();
+    // An interrupt between two commands has no command to fail; it is told the same way.
+    bool interrupted = isStopRequested();
+    if (interrupted && getStopReason() != STOP_INTERRUPTED)
+        setError("Error: Interrupted.");
 
     resizeLCDGrid(options.rows, options.cols);
     layoutLCD();
@@ -253,7 +295,11 @@ int main(int argc, char **argv)
             fprintf(stderr, "%s\n", getErrorText());
     } else {
         printScreen();
+        if (interrupted)
+            fprintf(stderr, "%s\n", getErrorText());
     }
     fflush(stdout);
+    if (interrupted)
+        return 130;
     return hasError() ? 1 : 0;
 }

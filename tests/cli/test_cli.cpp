@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -63,10 +64,13 @@ struct CliRun {
     std::string err;
 };
 
-// Limits for the child: its stack in bytes and its time in seconds (0: none).
+// Limits for the child: its stack and its address space in bytes, its time in
+// seconds (0: none), and the milliseconds after which it is sent SIGINT.
 struct ChildLimits {
     rlim_t stackBytes = 0;
+    rlim_t addressSpaceBytes = 0;
     unsigned seconds = 0;
+    unsigned interruptAfterMs = 0;
 };
 
 CliRun runCli(const std::vector<std::string> &args, const std::string &input,
@@ -93,6 +97,11 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &input,
             if (setrlimit(RLIMIT_STACK, &stack) != 0)
                 _exit(126);
         }
+        if (limits.addressSpaceBytes) {
+            struct rlimit space = {limits.addressSpaceBytes, limits.addressSpaceBytes};
+            if (setrlimit(RLIMIT_AS, &space) != 0)
+                _exit(126);
+        }
         if (limits.seconds)
             alarm(limits.seconds); // survives the exec; ends a run that hangs
         dup2(in.fd, 0);
@@ -104,6 +113,10 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &input,
     if (pid < 0) {
         ADD_FAILURE() << "fork failed";
         return run;
+    }
+    if (limits.interruptAfterMs) {
+        usleep(limits.interruptAfterMs * 1000);
+        kill(pid, SIGINT);
     }
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0) {
@@ -274,6 +287,9 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2)
         {"huge rows", {"--rows", "99999999999999999999"}, "99999999999999999999"},
         {"-e without its text", {"--values", "-e"}, "-e"},
         {"-e glued to its text", {"-e2"}, "-e2"},
+        {"memory without a size", {"--memory"}, "--memory"},
+        {"memory in a unit unknown", {"--memory", "5T"}, "5T"},
+        {"memory negative", {"--memory=-1"}, "-1"},
     };
     for (const UsageCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,6 +380,77 @@ TEST(CliNesting, MillionLevelsUnderASmallStack)
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, c.out);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The Address Sanitizer reserves terabytes of address space for itself, so
+// it cannot run under an address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSpaceLimitsWork = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSpaceLimitsWork = false;
+#else
+constexpr bool addressSpaceLimitsWork = true;
+#endif
+#else
+constexpr bool addressSpaceLimitsWork = true;
+#endif
+
+// A 2 x 2 matrix of four copies of level 1, levels times over; its product
+// with itself costs 8^levels products of 2 x 2 reals (nine levels: a minute).
+std::string nestText(int levels)
+{
+    std::string text = "1 2 3 4 2 2 matrix";
+    for (int i = 0; i < levels; i++)
+        text += " dup dup dup 2 2 matrix";
+    return text + " ";
+}
+
+// A command that computes too long or needs too much memory is stopped: the
+// Stack as it was before it, the message, the status, and no fatal exit.
+TEST(CliStop, StoppedCommandLeavesTheStackAsBefore)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        std::string done;    // typed first, and done
+        std::string stopped; // then the command that is stopped
+        ChildLimits limits;
+        const char *message;
+        int status;
+        bool needsAddressSpaceLimit;
+    };
+    ChildLimits interrupt;
+    interrupt.interruptAfterMs = 1500;
+    interrupt.seconds = 60;
+    ChildLimits smallSpace;
+    smallSpace.addressSpaceBytes = 64u << 20;
+    smallSpace.seconds = 60;
+    const Case cases[] = {
+        {"SIGINT in a nested product", {"--values"}, nestText(9) + "dup ", "*", interrupt,
+         "Error: Interrupted.", 130, false},
+        {"a copy beyond a budget of a mebibyte", {"--values", "--memory", "1M"}, nestText(7),
+         "dup ", ChildLimits(), "Error: Not enough memory.", 1, false},
+        {"a copy beyond half of 64 MiB of address space", {"--values"}, nestText(8), "dup ",
+         smallSpace, "Error: Not enough memory.", 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsAddressSpaceLimit && !addressSpaceLimitsWork)
+            continue;
+        ChildLimits unstopped = c.limits;
+        unstopped.interruptAfterMs = 0;
+        CliRun before = runCli(c.args, c.done, unstopped);
+        ASSERT_EQ(before.status, 0) << before.err;
+        CliRun run = runCli(c.args, c.done + c.stopped, c.limits);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, std::string(c.message) + "\n");
+        EXPECT_EQ(run.out, before.out);
     }
 }
 
