@@ -30,7 +30,10 @@ size_t measuredAt = 0;   // checkedAllocatedBytes at the last measure (or the fr
 size_t measuredHeap = 0; // the heap in use then; 0 before the frame's first measure
 size_t memoryBudget = defaultMemoryBudget();
 int (*stopPoll)(double seconds) = nullptr;
-double frameStart = 0.0; // when the outermost frame began
+// When the outermost frame first asked whether to stop, which is at most
+// STOP_CHECK_STEPS steps after it began: reading the clock at every key would
+// cost more than the key. 0 before that.
+double frameStart = 0.0;
 double lastPoll = 0.0;
 
 double monotonicSeconds(void)
@@ -73,8 +76,7 @@ void beginCommandFrame(void)
 {
     if (frameDepth++ == 0) {
         stopReason = STOP_NONE;
-        frameStart = monotonicSeconds();
-        lastPoll = frameStart;
+        frameStart = 0.0;
     } else if (stopReason == STOP_MEMORY) {
         // One command's appetite does not stop the next key of a paste.
         stopReason = STOP_NONE;
@@ -112,6 +114,8 @@ int isCommandStopped(void)
     }
     if (stopPoll) {
         double now = monotonicSeconds();
+        if (frameStart == 0.0)
+            frameStart = lastPoll = now;
         if (now - lastPoll >= STOP_POLL_SECONDS) {
             lastPoll = now;
             if (stopPoll(now - frameStart)) {
