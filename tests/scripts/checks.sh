@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The test command's own checks, each against a tree planted for it:
+# scripts/check-layers over one planted source file a row.
+#
+#     tests/scripts/checks.sh SOURCE_DIR
+set -uo pipefail
+
+src=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect ROW STATUS OUTPUT_PATTERN COMMAND...: the command's exit status, and a
+# pattern that its output must hold (empty: none).
+expect() {
+    local row=$1 status=$2 pattern=$3
+    shift 3
+    local output
+    output=$("$@" 2>&1)
+    local got=$?
+    if ((got != status)) || [[ -n $pattern && $output != *"$pattern"* ]]; then
+        echo "FAILED: $row: status $got (wanted $status), output:"
+        echo "$output" | sed 's/^/    /'
+        failures=$((failures + 1))
+    else
+        echo "ok: $row"
+    fi
+}
+
+# One source file with one include a row, in a tree of its own.
+layers_row() {
+    local row=$1 status=$2 file=$3 header=$4
+    local tree=$work/layers-$((++layer_rows))
+    mkdir -p "$tree/$(dirname "$file")"
+    printf '#include %s\n' "$header" >"$tree/$file"
+    expect "$row" "$status" "$([[ $status == 1 ]] && echo "./$file")" \
+        bash "$src/scripts/check-layers" "$tree"
+}
+layer_rows=0
+layers_row "numbers/ including an engine header" 1 numbers/x.cpp '"engine/stack.h"'
+layers_row "numbers/ including a numbers header" 0 numbers/x.cpp '"numbers/real.h"'
+layers_row "the window including frontend.h" 0 ui/x.cpp '"engine/frontend.h"'
+layers_row "the window including xkey.h" 0 ui/x.h '"engine/xkey.h"'
+layers_row "the window including another engine header" 1 ui/x.cpp '"engine/stack.h"'
+layers_row "vexa-cli including a numbers header" 1 cli/x.cpp '"numbers/number.h"'
+layers_row "vexa-cli including xkey.h" 1 cli/x.cpp '"engine/xkey.h"'
+layers_row "the fuzz target including an engine header" 1 fuzz/x.cpp '<engine/keyboard.h>'
+layers_row "an engine file including Motif" 1 engine/x.cpp '<Xm/Xm.h>'
+layers_row "an engine file including Xlib" 0 engine/x.cpp '<X11/Xlib.h>'
+layers_row "a window test including Xt" 0 tests/ui/x.cpp '<X11/Intrinsic.h>'
+layers_row "an engine test including Xt" 1 tests/engine/x.cpp '<X11/Intrinsic.h>'
+
+if ((failures)); then
+    echo "$failures rows failed"
+    exit 1
+fi
+echo "every row passed"
