@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The test command's own checks, each against a tree planted for it:
-# scripts/check-layers over one planted source file a row.
+# scripts/check-docs with the real docs/development.md over the repository's
+# real file names (empty files), one planted file a row; scripts/check-layers
+# over one planted source file a row.
 #
 #     tests/scripts/checks.sh SOURCE_DIR
 set -uo pipefail
@@ -26,6 +28,41 @@ expect() {
         echo "ok: $row"
     fi
 }
+
+# The repository's tracked names as empty files, and its real map.
+base=$work/names
+mkdir -p "$base"
+git -C "$src" ls-files >"$work/names.txt"
+(cd "$base" && sed 's|/[^/]*$||;t;d' "$work/names.txt" | sort -u | xargs -r -d '\n' mkdir -p &&
+    xargs -r -d '\n' touch <"$work/names.txt")
+cp "$src/docs/development.md" "$base/docs/development.md"
+
+# A copy of those names with one planted file, tracked by a new repository.
+docs_tree() {
+    local tree=$work/docs-$1 planted=$2
+    cp -R "$base" "$tree"
+    if [[ -n $planted ]]; then
+        mkdir -p "$tree/$(dirname "$planted")"
+        : >"$tree/$planted"
+    fi
+    git -C "$tree" init -q
+    git -C "$tree" add -A
+    echo "$tree"
+}
+
+check_docs=$src/scripts/check-docs
+expect "the repository's files against its map" 0 "" bash "$check_docs" "$(docs_tree all "")"
+expect "a new source file without its line" 1 "numbers/planted.cpp" \
+    bash "$check_docs" "$(docs_tree module numbers/planted.cpp)"
+expect "a new top-level file without its line" 1 "planted.txt" \
+    bash "$check_docs" "$(docs_tree top planted.txt)"
+expect "a new test file in a folder no line names" 1 "tests/planted/test_x.cpp" \
+    bash "$check_docs" "$(docs_tree testfolder tests/planted/test_x.cpp)"
+expect "a file a pattern names" 0 "" bash "$check_docs" "$(docs_tree pattern bench/bench_planted.cpp)"
+expect "a file below a folder line" 0 "" bash "$check_docs" "$(docs_tree folder fuzz/corpus/planted)"
+untracked=$(docs_tree untracked "")
+: >"$untracked/numbers/untracked.cpp"
+expect "a file git does not track" 0 "" bash "$check_docs" "$untracked"
 
 # One source file with one include a row, in a tree of its own.
 layers_row() {
