@@ -256,6 +256,14 @@ void drawLCD(void)
     paintLCD();
 }
 
+void paintLCDNow(void)
+{
+    if (!lcd.fontLoaded)
+        return;
+    paintLCD();
+    XFlush(lcdDisplay());
+}
+
 static void exposeCB(Widget, XtPointer, XtPointer)
 {
     if (!lcd.fontLoaded) {

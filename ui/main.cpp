@@ -11,6 +11,7 @@
 #include <Xm/Xm.h>
 
 #include "engine/frontend.h"
+#include "ui/computing.h"
 #include "ui/icon.xbm"
 #include "ui/mainwindow.h"
 #include "ui/startoptions.h"
@@ -88,6 +89,7 @@ int main(int argc, char **argv)
     Atom deleteWindow = XmInternAtom(XtDisplay(topLevel), const_cast<char *>("WM_DELETE_WINDOW"), False);
     XmAddWMProtocolCallback(topLevel, deleteWindow, deleteWindowCB, nullptr);
     setShellSizeHints(topLevel);
+    watchComputing(topLevel);
 
     XtRealizeWidget(topLevel);
     XtAppMainLoop(app);
