@@ -15,9 +15,9 @@ void extendSelection(int x, int y);
 void finishSelection(XButtonEvent *event);
 void pasteSelection(XButtonEvent *event);
 
-// The toolkit's procedures for the selection the LCD owns and the one it asks for.
+// The toolkit's procedures for the selection the LCD owns; pastes arrive
+// through ui/pastereceive.
 Boolean convertSelection(Widget widget, Atom *selection, Atom *target, Atom *type, XtPointer *value,
                          unsigned long *length, int *format);
 void loseSelection(Widget widget, Atom *selection);
-void receiveSelection(Widget widget, XtPointer clientData, Atom *selection, Atom *type,
-                      XtPointer value, unsigned long *length, int *format);
+
