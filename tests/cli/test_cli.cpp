@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -425,9 +426,10 @@ TEST(CliStop, StoppedCommandLeavesTheStackAsBefore)
         int status;
         bool needsAddressSpaceLimit;
     };
+    // The signal comes well after the time the keys before the product take.
     ChildLimits interrupt;
-    interrupt.interruptAfterMs = 1500;
-    interrupt.seconds = 60;
+    interrupt.interruptAfterMs = 1;
+    interrupt.seconds = 120;
     ChildLimits smallSpace;
     smallSpace.addressSpaceBytes = 64u << 20;
     smallSpace.seconds = 60;
@@ -445,9 +447,15 @@ TEST(CliStop, StoppedCommandLeavesTheStackAsBefore)
             continue;
         ChildLimits unstopped = c.limits;
         unstopped.interruptAfterMs = 0;
+        auto started = std::chrono::steady_clock::now();
         CliRun before = runCli(c.args, c.done, unstopped);
         ASSERT_EQ(before.status, 0) << before.err;
-        CliRun run = runCli(c.args, c.done + c.stopped, c.limits);
+        ChildLimits limits = c.limits;
+        if (limits.interruptAfterMs)
+            limits.interruptAfterMs = 1000 + 2 * static_cast<unsigned>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - started).count());
+        CliRun run = runCli(c.args, c.done + c.stopped, limits);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, std::string(c.message) + "\n");
         EXPECT_EQ(run.out, before.out);

@@ -79,13 +79,20 @@ TEST_F(ComputingTest, EscapeStopsTheCommandWithItsOperandsBack)
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "2")) << lcdDump(server, app);
 }
 
+// LeakSanitizer's walk of the two nests at the exit takes seconds of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int EXIT_MS = 20000;
+#else
+constexpr int EXIT_MS = 1000;
+#endif
+
 TEST_F(ComputingTest, CloseFromTheWindowManagerEndsVexa)
 {
     startLongProduct();
     auto closed = std::chrono::steady_clock::now();
     sendDeleteWindow(server, app);
-    ASSERT_TRUE(waitForExit(app, 1000)) << lcdDump(server, app);
-    EXPECT_LT(millisecondsSince(closed), 1000);
+    ASSERT_TRUE(waitForExit(app, EXIT_MS)) << lcdDump(server, app);
+    EXPECT_LT(millisecondsSince(closed), EXIT_MS);
     EXPECT_EQ(app->status, 0) << appStderr(app);
 }
 
