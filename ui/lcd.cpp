@@ -145,6 +145,9 @@ static void loadLCDFont(void)
     values.foreground = background;
     values.background = foreground;
     lcd.inverseGC = XCreateGC(display, window, GCForeground | GCBackground, &values);
+    // A graphics context is allocated in this program first, and that can fail.
+    if (!lcd.normalGC || !lcd.inverseGC)
+        fatalPerror("XCreateGC");
 
     XFontStruct *font = loadFirstFont();
     XSetFont(display, lcd.normalGC, font->fid);
