@@ -75,14 +75,15 @@ static void setIcon(Widget shell)
 // send no request on the failing one) and names the font and the path.
 static XErrorHandler defaultXErrorHandler;
 
-static void failWithoutCursorFont(Display *display)
+// The message when the server has no cursor font; empty when it has one.
+static std::string missingCursorFont(Display *display)
 {
     int found = 0;
     char **names = XListFonts(display, "cursor", 1, &found);
     if (names)
         XFreeFontNames(names);
     if (found > 0)
-        return;
+        return "";
     std::string message = "Error: the X server has no \"cursor\" font; its font path is:";
     int count = 0;
     char **paths = XGetFontPath(display, &count);
@@ -90,15 +91,17 @@ static void failWithoutCursorFont(Display *display)
         message += std::string(" ") + paths[i];
     if (paths)
         XFreeFontPath(paths);
-    fatalError(stderr, (message + "\n").c_str());
+    return message + "\n";
 }
 
 static int xErrorHandler(Display *display, XErrorEvent *error)
 {
     if (error->error_code == BadName && error->request_code == X_OpenFont) {
         if (Display *own = XOpenDisplay(DisplayString(display))) {
-            failWithoutCursorFont(own);
+            std::string message = missingCursorFont(own);
             XCloseDisplay(own);
+            if (!message.empty())
+                fatalError(stderr, message.c_str());
         }
     }
     return defaultXErrorHandler(display, error);
