@@ -29,6 +29,9 @@
 // and clickEntryLine.
 #include "engine/selectionblock.h"
 
+// copyText: what Edit -> Copy puts on CLIPBOARD (the block, or level 1).
+#include "engine/copytext.h"
+
 // The menus set the modes (setBaseMode, setRadixMode, setPolarMode and the
 // mode values); the mode display shows printModes.
 #include "engine/modes.h"
