@@ -32,14 +32,14 @@ struct ModeItem {
     const char *level1;
 };
 const ModeItem modeItems[] = {
-    {"Hex", {1, 0, 3}, "ctrl+x", " Radians   Rectangular   Hexidecimal", "0xff", "(0x0, 0x1)"},
-    {"Octal", {1, 0, 1}, "ctrl+o", " Radians   Rectangular   Octal", "0377", "(00, 01)"},
-    {"Binary", {1, 0, 0}, "ctrl+b", " Radians   Rectangular   Binary", "11111111", "(0, 1)"},
-    {"Decimal", {1, 0, 2}, "ctrl+d", START_MODES, "255", "(0, 1)"},
-    {"Polar", {1, 2, 1}, "ctrl+p", " Radians   Polar   Decimal", "255", "(1, 1.5707963267949)"},
-    {"Degrees", {1, 1, 0}, "ctrl+g", " Degrees   Polar   Decimal", "255", "(1, 90)"},
-    {"Radians", {1, 1, 1}, "ctrl+a", " Radians   Polar   Decimal", "255", "(1, 1.5707963267949)"},
-    {"Rectangular", {1, 2, 0}, "ctrl+r", START_MODES, "255", "(0, 1)"},
+    {"Hex", {2, 0, 3}, "ctrl+x", " Radians   Rectangular   Hexidecimal", "0xff", "(0x0, 0x1)"},
+    {"Octal", {2, 0, 1}, "ctrl+o", " Radians   Rectangular   Octal", "0377", "(00, 01)"},
+    {"Binary", {2, 0, 0}, "ctrl+b", " Radians   Rectangular   Binary", "11111111", "(0, 1)"},
+    {"Decimal", {2, 0, 2}, "ctrl+d", START_MODES, "255", "(0, 1)"},
+    {"Polar", {2, 2, 1}, "ctrl+p", " Radians   Polar   Decimal", "255", "(1, 1.5707963267949)"},
+    {"Degrees", {2, 1, 0}, "ctrl+g", " Degrees   Polar   Decimal", "255", "(1, 90)"},
+    {"Radians", {2, 1, 1}, "ctrl+a", " Radians   Polar   Decimal", "255", "(1, 1.5707963267949)"},
+    {"Rectangular", {2, 2, 0}, "ctrl+r", START_MODES, "255", "(0, 1)"},
 };
 
 TEST_F(MenuBarTest, EveryModeItemChangesTheLcdAndTheModeLine)
@@ -86,12 +86,13 @@ TEST_F(MenuBarTest, MenusShowTheirItemsWithTheirAcceleratorTexts)
     };
     const Menu menus[] = {
         {"File", {0, -1, 0}, {{"Clear", "Ctrl+l"}, {"Quit", "Ctrl+c"}}},
-        {"Base", {1, 0, 0},
+        {"Edit", {1, -1, 0}, {{"Copy", "Ctrl+Insert"}, {"Paste", "Shift+Insert"}}},
+        {"Base", {2, 0, 0},
          {{"Binary", "Ctrl+b"}, {"Octal", "Ctrl+o"}, {"Decimal", "Ctrl+d"}, {"Hex", "Ctrl+x"}}},
-        {"Radix", {1, 1, 0}, {{"Degrees", "Ctrl+g"}, {"Radians", "Ctrl+a"}}},
-        {"Coordinate Mode", {1, 2, 0}, {{"Rectangular", "Ctrl+r"}, {"Polar", "Ctrl+p"}}},
-        {"Display Mode", {1, 3, 0}, {{"Short", nullptr}, {"Long", nullptr}}},
-        {"Help", {2, -1, 0}, {{"License", nullptr}, {"Help", "Ctrl+h"}}},
+        {"Radix", {2, 1, 0}, {{"Degrees", "Ctrl+g"}, {"Radians", "Ctrl+a"}}},
+        {"Coordinate Mode", {2, 2, 0}, {{"Rectangular", "Ctrl+r"}, {"Polar", "Ctrl+p"}}},
+        {"Display Mode", {2, 3, 0}, {{"Short", nullptr}, {"Long", nullptr}}},
+        {"Help", {3, -1, 0}, {{"License", nullptr}, {"Help", "Ctrl+h"}}},
     };
     for (const Menu &menu : menus) {
         SCOPED_TRACE(menu.name);
@@ -194,9 +195,9 @@ TEST_F(MenuBarTest, DisplayModeRedrawsTheLcdAndLeavesTheModeLine)
         const char *value;
     };
     const Choice choices[] = {
-        {"Short", {1, 3, 0}, Pick::Clicks, "2:", "[2 x 2 Matrix]"},
-        {"Long", {1, 3, 1}, Pick::F10Keys, "", "3 4 ]"},
-        {"Short", {1, 3, 0}, Pick::Mnemonics, "2:", "[2 x 2 Matrix]"},
+        {"Short", {2, 3, 0}, Pick::Clicks, "2:", "[2 x 2 Matrix]"},
+        {"Long", {2, 3, 1}, Pick::F10Keys, "", "3 4 ]"},
+        {"Short", {2, 3, 0}, Pick::Mnemonics, "2:", "[2 x 2 Matrix]"},
     };
     for (const Choice &choice : choices) {
         SCOPED_TRACE(std::string(choice.name) + " by " + pickName(choice.way));
