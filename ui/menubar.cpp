@@ -40,6 +40,8 @@ static constexpr int countOf(const T (&)[N])
     return static_cast<int>(N);
 }
 
+// Motif matches an accelerator's modifiers exactly (Num Lock and Caps Lock
+// aside): Quit's Ctrl+c never fires with Shift, which is Copy's, or with Alt.
 // An item takes several keys as a comma-separated list; the first is shown.
 static const MenuItem fileItems[] = {
     {"Clear", "Ctrl<Key>l", "Ctrl+l", clearCB, 0},

@@ -275,4 +275,28 @@ TEST_F(MenuBarTest, QuitExitsWithStatusZero)
     }
 }
 
+// Ctrl+c quits only with no other modifier held: Shift+Ctrl+c is Copy, and
+// other chords with c quit nothing. The window goes on (Escape empties what
+// those chords typed), and Ctrl+c then quits, also with Num Lock on.
+TEST_F(MenuBarTest, OnlyCtrlCAloneQuits)
+{
+    start();
+    typeText(server, "5 ");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
+    for (const char *chord : {"shift+ctrl+c", "ctrl+alt+c", "ctrl+Super_L+c"}) {
+        SCOPED_TRACE(chord);
+        ASSERT_TRUE(pressKey(server, chord));
+        settle(server, 300);
+        EXPECT_TRUE(isRunning(app)) << "quit";
+        if (!isRunning(app))
+            return;
+    }
+    typeText(server, "\x1b" "2+");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "7")) << lcdDump(server, app);
+    ASSERT_TRUE(pressKey(server, "Num_Lock"));
+    ASSERT_TRUE(pressKey(server, "ctrl+c"));
+    ASSERT_TRUE(waitForExit(app, 5000));
+    EXPECT_EQ(app->status, 0);
+}
+
 } // namespace
