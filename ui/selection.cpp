@@ -15,16 +15,14 @@
 #include "engine/frontend.h"
 #include "ui/lcd.h"
 
+// The block itself is the LCD's (getShownBlock); the selection keeps where
+// button 1 went down and whether it is still a click.
 static int anchorCol = 0;
 static int anchorRow = 0;
+static bool pressed = false; // button 1 is down and has marked no block yet
 // The text Copy took, served as CLIPBOARD until another program takes it;
 // malloc'd, null while the calculator does not own CLIPBOARD.
 static char *clipboardText = nullptr;
-
-static CellBlock shownBlock(void)
-{
-    return CellBlock{firstCol, lastCol, firstRow, lastRow};
-}
 
 static Atom internAtom(Widget widget, const char *name)
 {
@@ -33,13 +31,13 @@ static Atom internAtom(Widget widget, const char *name)
 
 static Atom clipboardAtom(void)
 {
-    return internAtom(lcdWidget, "CLIPBOARD");
+    return internAtom(getLCDWidget(), "CLIPBOARD");
 }
 
 // Both selections are owned here, with the same procedures.
 static bool ownSelection(Atom selection, Time time)
 {
-    if (XtOwnSelection(lcdWidget, selection, time, convertSelection, loseSelection, nullptr))
+    if (XtOwnSelection(getLCDWidget(), selection, time, convertSelection, loseSelection, nullptr))
         return true;
     fputs("failed to gain selection\n", stderr);
     return false;
@@ -47,53 +45,45 @@ static bool ownSelection(Atom selection, Time time)
 
 void startSelection(XButtonEvent *event)
 {
-    if (selState == SEL_SHOWN) {
-        selState = SEL_IDLE;
-        drawLCD();
-        XtDisownSelection(lcdWidget, XA_PRIMARY, event->time);
+    if (getShownBlock()) {
+        setShownBlock(nullptr);
+        XtDisownSelection(getLCDWidget(), XA_PRIMARY, event->time);
     }
-    anchorCol = pointerColumn(event->x, charWidth);
-    anchorRow = pointerRow(event->y, lineHeight);
-    firstCol = lastCol = anchorCol;
-    firstRow = lastRow = anchorRow;
-    selState = SEL_PRESSED;
+    anchorCol = pointerColumn(event->x, getCharWidth());
+    anchorRow = pointerRow(event->y, getLineHeight());
+    pressed = true;
 }
 
 void extendSelection(int x, int y)
 {
-    CellBlock block = spanCells(anchorCol, anchorRow, pointerColumn(x, charWidth),
-                                pointerRow(y, lineHeight));
+    CellBlock block = spanCells(anchorCol, anchorRow, pointerColumn(x, getCharWidth()),
+                                pointerRow(y, getLineHeight()));
     // A drag inside the anchor cell is still a click.
-    if (sameBlock(block, shownBlock()))
+    const CellBlock *shown = getShownBlock();
+    CellBlock before = shown ? *shown : spanCells(anchorCol, anchorRow, anchorCol, anchorRow);
+    if (sameBlock(block, before))
         return;
-    firstCol = block.firstCol;
-    lastCol = block.lastCol;
-    firstRow = block.firstRow;
-    lastRow = block.lastRow;
-    selState = SEL_SHOWN;
-    drawLCD();
+    pressed = false;
+    setShownBlock(&block);
 }
 
 void finishSelection(XButtonEvent *event)
 {
-    if (selState == SEL_PRESSED) {
-        selState = SEL_IDLE;
-        clickEntryLine(event->x, event->y, charWidth, lineHeight);
+    if (pressed) {
+        pressed = false;
+        clickEntryLine(event->x, event->y, getCharWidth(), getLineHeight());
         drawLCD();
-    } else if (selState == SEL_SHOWN) {
-        if (!ownSelection(XA_PRIMARY, event->time)) {
-            selState = SEL_IDLE;
-            drawLCD();
-        }
+    } else if (getShownBlock()) {
+        if (!ownSelection(XA_PRIMARY, event->time))
+            setShownBlock(nullptr);
     }
 }
 
 void copyToClipboard(Time time)
 {
-    CellBlock block = shownBlock();
-    char *text = copyText(selState == SEL_SHOWN ? &block : nullptr);
+    char *text = copyText(getShownBlock());
     if (!text) {
-        XBell(XtDisplay(lcdWidget), 0);
+        XBell(XtDisplay(getLCDWidget()), 0);
         return;
     }
     if (!ownSelection(clipboardAtom(), time)) {
@@ -111,9 +101,9 @@ static Boolean convertText(Atom selection, Atom replyType, Atom *type, XtPointer
                            unsigned long *length, int *format)
 {
     size_t size = 0;
-    CellBlock block = shownBlock();
+    const CellBlock *block = getShownBlock();
     if (selection == XA_PRIMARY)
-        size = blockTextLength(block);
+        size = block ? blockTextLength(*block) : 0;
     else if (clipboardText)
         size = strlen(clipboardText);
     if (size == 0)
@@ -121,7 +111,7 @@ static Boolean convertText(Atom selection, Atom replyType, Atom *type, XtPointer
     // No cap on the size: the toolkit sends a large text in pieces (INCR).
     char *text = XtMalloc(static_cast<Cardinal>(size + 1));
     if (selection == XA_PRIMARY)
-        writeBlockText(block, text);
+        writeBlockText(*block, text);
     else
         memcpy(text, clipboardText, size + 1);
     *type = replyType;
@@ -134,7 +124,7 @@ static Boolean convertText(Atom selection, Atom replyType, Atom *type, XtPointer
 static bool ownsText(Atom selection)
 {
     if (selection == XA_PRIMARY)
-        return selState == SEL_SHOWN;
+        return getShownBlock() != nullptr;
     return selection == clipboardAtom() && clipboardText;
 }
 
@@ -174,9 +164,8 @@ void loseSelection(Widget, Atom *selection)
     if (*selection != XA_PRIMARY) {
         free(clipboardText);
         clipboardText = nullptr;
-    } else if (selState == SEL_SHOWN) {
-        selState = SEL_IDLE;
-        drawLCD();
+    } else if (getShownBlock()) {
+        setShownBlock(nullptr);
     }
 }
 
@@ -201,7 +190,7 @@ static void requestStep(PasteRequest *request)
     Atom selection = XA_PRIMARY;
     if (asksClipboard(request)) {
         // Only an existing atom: a display where nobody ever used CLIPBOARD has none.
-        selection = XInternAtom(XtDisplay(lcdWidget), "CLIPBOARD", True);
+        selection = XInternAtom(XtDisplay(getLCDWidget()), "CLIPBOARD", True);
         if (selection == None && request->source == 0) {
             // Nobody owns it: the fallback is asked straight away.
             request->source = 1;
@@ -212,8 +201,8 @@ static void requestStep(PasteRequest *request)
             return;
         }
     }
-    Atom target = request->asString ? XA_STRING : internAtom(lcdWidget, "UTF8_STRING");
-    XtGetSelectionValue(lcdWidget, selection, target, receiveSelection, request, request->time);
+    Atom target = request->asString ? XA_STRING : internAtom(getLCDWidget(), "UTF8_STRING");
+    XtGetSelectionValue(getLCDWidget(), selection, target, receiveSelection, request, request->time);
 }
 
 static void startPaste(PasteSource order, Time time)
@@ -285,7 +274,7 @@ void buttonHandler(Widget, XtPointer, XEvent *event, Boolean *)
             startSelection(button);
         else
             finishSelection(button);
-    } else if (button->button == Button3 && event->type == ButtonRelease && selState == SEL_SHOWN) {
+    } else if (button->button == Button3 && event->type == ButtonRelease && getShownBlock()) {
         extendSelection(button->x, button->y);
         finishSelection(button);
     }
@@ -297,8 +286,9 @@ void motionHandler(Widget, XtPointer, XEvent *event, Boolean *)
         return;
     XMotionEvent *motion = &event->xmotion;
     // A drag begun where there was nothing to mark (no cells then) marks nothing.
-    if ((motion->state & Button1Mask) && (selState == SEL_PRESSED || selState == SEL_SHOWN))
+    bool shown = getShownBlock() != nullptr;
+    if ((motion->state & Button1Mask) && (pressed || shown))
         extendSelection(motion->x, motion->y);
-    else if ((motion->state & Button3Mask) && selState == SEL_SHOWN)
+    else if ((motion->state & Button3Mask) && shown)
         extendSelection(motion->x, motion->y);
 }
