@@ -79,10 +79,21 @@ Number *setNumberNumber(Number *n, const Number *src)
     }
 }
 
-char *printNumber(const Number *n)
+void checkNumber(const Number *n, const char *message)
 {
     if (!n)
-        fatalError(stderr, "printNumber(NULL)\n");
+        fatalError(stderr, message);
+}
+
+void checkMatrix(const Matrix *m, const char *message)
+{
+    if (!m)
+        fatalError(stderr, message);
+}
+
+char *printNumber(const Number *n)
+{
+    checkNumber(n, "printNumber(NULL)\n");
     switch (n->kind) {
     case REAL:
         return printReal(getNumberReal(n));
@@ -98,8 +109,7 @@ char *printNumber(const Number *n)
 char *printShortNumber(const Number *n)
 {
     // Both forms share one message: they are one operation to the user.
-    if (!n)
-        fatalError(stderr, "printNumber(NULL)\n");
+    checkNumber(n, "printNumber(NULL)\n");
     switch (n->kind) {
     case REAL:
         return printReal(getNumberReal(n));
@@ -279,8 +289,8 @@ void wrapMatrixElement(Matrix *m, Number *n, int row, int col)
 // filled when the walk comes to it.
 Matrix *setMatrixMatrix(Matrix *dst, const Matrix *src)
 {
-    if (!dst || !src)
-        fatalError(stderr, "setMatrixMatrix(NULL)\n");
+    checkMatrix(dst, "setMatrixMatrix(NULL)\n");
+    checkMatrix(src, "setMatrixMatrix(NULL)\n");
     WalkList pending;
     startWalk(&pending);
     pushWalk(&pending, dst, src);
