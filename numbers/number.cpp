@@ -91,35 +91,31 @@ void checkMatrix(const Matrix *m, const char *message)
         fatalError(stderr, message);
 }
 
-char *printNumber(const Number *n)
+// The long and the short form differ for complex numbers and matrices only.
+// Both share one message: they are one operation to the user.
+static char *printNumberForm(const Number *n, bool shortForm)
 {
     checkNumber(n, "printNumber(NULL)\n");
     switch (n->kind) {
     case REAL:
         return printReal(getNumberReal(n));
     case COMPLEX:
-        return printCmplx(getNumberCmplx(n));
+        return shortForm ? printShortCmplx(getNumberCmplx(n)) : printCmplx(getNumberCmplx(n));
     case MATRIX:
-        return printMatrix(getNumberMatrix(n));
+        return shortForm ? printShortMatrix(getNumberMatrix(n)) : printMatrix(getNumberMatrix(n));
     default:
         fatalError(stderr, "Error: printNumber(): Unknown number type\n");
     }
 }
 
+char *printNumber(const Number *n)
+{
+    return printNumberForm(n, false);
+}
+
 char *printShortNumber(const Number *n)
 {
-    // Both forms share one message: they are one operation to the user.
-    checkNumber(n, "printNumber(NULL)\n");
-    switch (n->kind) {
-    case REAL:
-        return printReal(getNumberReal(n));
-    case COMPLEX:
-        return printShortCmplx(getNumberCmplx(n));
-    case MATRIX:
-        return printShortMatrix(getNumberMatrix(n));
-    default:
-        fatalError(stderr, "Error: printNumber(): Unknown number type\n");
-    }
+    return printNumberForm(n, true);
 }
 
 Matrix *newMatrix(void)
