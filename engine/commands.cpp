@@ -22,11 +22,6 @@
 
 static void (*quitHandler)(void) = nullptr;
 
-static Number *newRealNumber(const Real *r)
-{
-    return setNumberReal(newNumber(), r);
-}
-
 // The frame of every one-operand command.
 static void runUnary(const char *name, Number *(*operation)(const Number *))
 {
@@ -105,9 +100,9 @@ void mulCmd(void) { runBinary("*", mulNumber); }
 void divCmd(void) { runBinary("/", divNumber); }
 void powCmd(void) { runBinary("pow", powNumber); }
 
-void tenxCmd(void) { runPower("10^x", newRealNumber(tenReal), true); }
+void tenxCmd(void) { runPower("10^x", setNumberReal(newNumber(), tenReal), true); }
 void sqrCmd(void) { runPower("sqr", setNumberDouble(newNumber(), 2.0), false); }
-void sqrtCmd(void) { runPower("sqrt", newRealNumber(halfReal), false); }
+void sqrtCmd(void) { runPower("sqrt", setNumberReal(newNumber(), halfReal), false); }
 
 void nrootCmd(void)
 {
@@ -160,7 +155,7 @@ void dropCmd(void)
 void piCmd(void)
 {
     enterEntry();
-    pushStack(newRealNumber(piReal));
+    pushStack(setNumberReal(newNumber(), piReal));
 }
 
 void cplxCmd(void)

@@ -143,11 +143,7 @@ static Number *takeProductSum(const ProductSum *sum)
 {
     if (!sum->isComplex)
         return setNumberReal(newNumber(), &sum->re);
-    Cmplx *c = setCmplxReal(newCmplx(), &sum->re, &sum->im);
-    Number *n = newNumber();
-    n->kind = COMPLEX;
-    n->value = c;
-    return n;
+    return wrapNumberCmplx(setCmplxReal(newCmplx(), &sum->re, &sum->im));
 }
 
 // The product of matrices whose elements may be matrices too: every step
