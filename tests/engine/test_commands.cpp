@@ -1,5 +1,6 @@
 // The commands, as sessions: what the user types, then the Stack and the
 // error line. Every failing command must leave the Stack exactly as it was.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,7 @@ TEST(Commands, MainPaths)
         {"operator enters the line first", "2 3sqrt+", {"3.73205080756888"}},
         {"hexadecimal operands", "ff 1+", {"0x100"}, "", inHex},
     };
-    runSessions(rows, sizeof rows / sizeof rows[0]);
+    runSessions(rows, std::size(rows));
 }
 
 // Each row types a set-up, then the failing input: the message must be set and
