@@ -57,10 +57,14 @@ TEST_F(PadTest, ButtonsLieOnTheirRowsAndColumnsAtEveryWidth)
         ASSERT_EQ(pad.width, w.width);
         std::vector<Window> buttons = childWindows(server, padWindow);
         ASSERT_EQ(buttons.size(), 37u);
-        for (int r = 0; r < commandTable.padRowCount; r++)
-            for (int c = 0; c < commandTable.tableRows[r].count; c++)
-                if (const char *label = commandTable.tableRows[r].entries[c].label)
+        for (int r = 0; r < commandTable.padRowCount; r++) {
+            for (int c = 0; c < commandTable.tableRows[r].count; c++) {
+                const char *label = commandTable.tableRows[r].entries[c].label;
+                if (label) {
                     EXPECT_NE(findWidgetWindow(server, app, label), 0u) << label;
+                }
+            }
+        }
         // Five rows from the top of the pad to its bottom, each a fifth of it.
         for (const Cell &cell : w.cells) {
             SCOPED_TRACE(cell.label ? cell.label : "the empty cell");
