@@ -1,5 +1,6 @@
 // The commands, as sessions: what the user types, then the Stack and the
 // error line. Every failing command must leave the Stack exactly as it was.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -151,7 +152,7 @@ TEST(Commands, MainPaths)
         {"cplx taken apart builds again", "3 4cplx cplx cplx ", {"(3, 4)"}},
         {"cplx takes apart only level 1", "1 2cplx 3 4cplx cplx ", {"(1, 2)", "3", "4"}},
     };
-    runSessions(rows, sizeof rows / sizeof rows[0]);
+    runSessions(rows, std::size(rows));
 }
 
 // Each row types a set-up, then the failing input: the message must be set and
