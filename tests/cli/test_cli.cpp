@@ -321,7 +321,8 @@ TEST(CliPaste, MegabyteOfGarbageEndsSane)
         }
     }
     std::string screen = emptyLevels(8, 2) + row("1: ", "5");
-    CliRun run = runCli({}, garbage + "\nclear\n2 3+");
+    // The garbage may have typed a display format (fix, sci): std undoes it.
+    CliRun run = runCli({}, garbage + "\nclear\nstd\n2 3+");
     EXPECT_EQ(run.status, 0);
     ASSERT_GE(run.out.size(), screen.size());
     // Earlier lines may hold what the commands themselves print on standard output.
