@@ -29,6 +29,7 @@ static int baseMode = DECIMAL;
 static int formatMode = STANDARD;
 static int formatDigits = 0;
 static char formatText[16];
+static void (*formatChangeHandler)(void) = nullptr;
 
 // The longest text is 45 characters.
 static char modeText[256];
@@ -87,6 +88,13 @@ void setFormatMode(int format, int digits)
     }
     formatMode = format;
     formatDigits = format == STANDARD ? 0 : digits;
+    if (formatChangeHandler)
+        formatChangeHandler();
+}
+
+void setFormatChangeHandler(void (*handler)(void))
+{
+    formatChangeHandler = handler;
 }
 
 const char *printFormatMode(void)

@@ -17,6 +17,10 @@ int getFormatDigits(void);     // n of the format, 0 ... FORMAT_DIGITS_MAX; 0 in
 // Refuses a format or digit count outside those with a message on standard
 // output and changes nothing; STANDARD takes no digits (stored as 0).
 void setFormatMode(int format, int digits);
+// What runs after setFormatMode has changed the format (the window's mode
+// line): the format is the one mode that a typed command changes, so the menu
+// callbacks alone cannot keep the line true. Null for nothing.
+void setFormatChangeHandler(void (*handler)(void));
 // The format's name and digits as the mode line shows them ("Fix 2"), or
 // "Std"; in a module-owned buffer, overwritten by the next call.
 const char *printFormatMode(void);
