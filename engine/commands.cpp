@@ -25,11 +25,6 @@
 
 static void (*quitHandler)(void) = nullptr;
 
-static Number *newRealNumber(const Real *r)
-{
-    return setNumberReal(newNumber(), r);
-}
-
 // The frame of every one-operand command.
 static void runUnary(const char *name, Number *(*operation)(const Number *))
 {
@@ -115,9 +110,9 @@ void divCmd(void) { runBinary("/", divNumber); }
 void powCmd(void) { runBinary("pow", powNumber); }
 void modCmd(void) { runBinary("mod", modNumber); }
 
-void tenxCmd(void) { runPower("10^x", newRealNumber(tenReal), true); }
+void tenxCmd(void) { runPower("10^x", setNumberReal(newNumber(), tenReal), true); }
 void sqrCmd(void) { runPower("sqr", setNumberDouble(newNumber(), 2.0), false); }
-void sqrtCmd(void) { runPower("sqrt", newRealNumber(halfReal), false); }
+void sqrtCmd(void) { runPower("sqrt", setNumberReal(newNumber(), halfReal), false); }
 
 void nrootCmd(void)
 {
@@ -170,7 +165,7 @@ void dropCmd(void)
 void piCmd(void)
 {
     enterEntry();
-    pushStack(newRealNumber(piReal));
+    pushStack(setNumberReal(newNumber(), piReal));
 }
 
 // A complex number on level 1 is taken apart into the two numbers that build

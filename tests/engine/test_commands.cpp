@@ -1,5 +1,6 @@
 // The commands, as sessions: what the user types, then the Stack and the
 // error line. Every failing command must leave the Stack exactly as it was.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -158,7 +159,7 @@ TEST(Commands, MainPaths)
         {"fix applies to complex parts", "2fix 1 2cplx ", {"(1.00, 2.00)"}},
         {"fix applies to matrix elements", "2fix 1 2 2 1matrix ", {"[ 1.00 2.00 ]"}},
     };
-    runSessions(rows, sizeof rows / sizeof rows[0]);
+    runSessions(rows, std::size(rows));
 }
 
 // Each row types a set-up, then the failing input: the message must be set and
