@@ -83,7 +83,7 @@ static const Cascade optionsCascades[] = {
         nullptr, 0},
     {"DModePullDown", "dmodePulldown", "Display Mode", XK_D, dmodeItems, std::size(dmodeItems),
         nullptr, 0},
-    {"FormatPullDown", "formatPulldown", "Format", XK_F, formatItems, countOf(formatItems),
+    {"FormatPullDown", "formatPulldown", "Format", XK_F, formatItems, std::size(formatItems),
         nullptr, 0},
 };
 
