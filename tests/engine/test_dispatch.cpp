@@ -3,6 +3,7 @@
 // callbacks. The table's names and help texts are checked against the golden
 // file by test_helptext.
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,7 @@ TEST(CommandLookup, EveryNameFindsItsOwnEntry)
             EXPECT_EQ(findCommand(entry->name, &matches), entry) << entry->name;
             EXPECT_EQ(matches, 1) << entry->name;
         }
-    EXPECT_EQ(named, 26);
+    EXPECT_EQ(named, 32);
 }
 
 // The shortest unique form of every name, in table order: it finds the name,
@@ -102,6 +103,8 @@ TEST(CommandLookup, ShortestForms)
         {"sqr", "sqr"},  {"po", "pow"},       {"te", "tenx"},  {"e", "exp"},
         {"cp", "cplx"},  {"com", "complex"},  {"mt", "mtrx"},  {"ma", "matrix"},
         {"q", "quit"},   {"cl", "clear"},
+        {"ab", "abs"},   {"ar", "arg"},       {"con", "conj"}, {"mo", "mod"},
+        {"tr", "trn"},   {"de", "det"},
     };
     for (const auto &form : forms) {
         SCOPED_TRACE(form[0]);
@@ -119,6 +122,31 @@ TEST(CommandLookup, ShortestForms)
     }
 }
 
+// Every name and unique prefix that found a command when
+// tests/data/command_prefixes.txt was made must find the same one still: a
+// person's typing does not change meaning when a command is added.
+TEST(CommandLookup, RecordedPrefixesFindTheirCommands)
+{
+    std::ifstream file(VEXA_SOURCE_DIR "/tests/data/command_prefixes.txt");
+    ASSERT_TRUE(file.good()) << "tests/data/command_prefixes.txt is missing";
+    int walked = 0;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        size_t space = line.find(' ');
+        ASSERT_NE(space, std::string::npos) << "not 'prefix name': " << line;
+        std::string prefix = line.substr(0, space), name = line.substr(space + 1);
+        SCOPED_TRACE(line);
+        int matches = 0;
+        const Command *found = findCommand(prefix.c_str(), &matches);
+        EXPECT_EQ(matches, 1);
+        ASSERT_NE(found, nullptr);
+        EXPECT_STREQ(found->name, name.c_str());
+        walked++;
+    }
+    EXPECT_GT(walked, 0);
+}
+
 TEST(CommandLookup, PrefixesWholeNamesAndCase)
 {
     struct Case {
@@ -131,13 +159,13 @@ TEST(CommandLookup, PrefixesWholeNamesAndCase)
         {"sq", nullptr, 2},
         {"sqr", "sqr", 1},        // a whole name wins over "sqrt"
         {"sqrt", "sqrt", 1},
-        {"co", nullptr, 2},       // cos, complex
-        {"c", nullptr, 4},        // cos, cplx, complex, clear
-        {"m", nullptr, 2},        // two names of one action still differ
-        {"d", nullptr, 2},
-        {"a", nullptr, 3},
+        {"co", nullptr, 3},       // cos, complex, conj
+        {"c", nullptr, 5},        // cos, cplx, complex, clear, conj
+        {"m", nullptr, 3},        // two names of one action still differ, and mod
+        {"d", nullptr, 3},        // dup, drop, det
+        {"a", nullptr, 5},        // asin, acos, atan, abs, arg
         {"n", nullptr, 2},
-        {"t", nullptr, 2},
+        {"t", nullptr, 3},        // tan, tenx, trn
         {"matri", "matrix", 1},
         {"qui", "quit", 1},
         {"quitx", nullptr, 0},    // longer than every name
@@ -350,7 +378,7 @@ TEST(Buttons, CommandButtonsEnterTheLineFirst)
             EXPECT_EQ(getErrorText(), pushedError);
             checked++;
         }
-    EXPECT_EQ(checked, 25);
+    EXPECT_EQ(checked, 31);
 }
 
 TEST(Buttons, DropLeavesTheLineAndDelNeverDrops)
