@@ -50,6 +50,12 @@
 // pushStack of engine/stack.h.
 #include "numbers/number.h"
 
+// The session kept across runs: setStateFile, lockStateFile, loadStateFile
+// and saveStateFile (engine/statefile.h), and the text itself, readStateText
+// and writeStateText (engine/statetext.h), for the state file fuzz target.
+#include "engine/statefile.h"
+#include "engine/statetext.h"
+
 // An exhausted heap or a missing font ends the program with status 1:
 // checkedMalloc, fatalError, fatalPerror.
 #include "numbers/fatal.h"

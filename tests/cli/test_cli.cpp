@@ -58,6 +58,19 @@ struct TempFile {
     }
 };
 
+// The test program's own XDG_STATE_HOME for every vexa-cli it runs: an empty
+// folder, made once and removed at the end.
+const std::string &stateHome(void)
+{
+    static std::string folder;
+    if (folder.empty()) {
+        char name[] = "/tmp/vexa-cli-state-XXXXXX";
+        folder = mkdtemp(name) ? name : "/nonexistent/vexa-cli-state";
+        atexit([] { (void)!system(("rm -rf '" + folder + "'").c_str()); });
+    }
+    return folder;
+}
+
 struct CliRun {
     int status = -1; // the exit status, or 128 + the signal that ended it
     std::string out;
@@ -99,6 +112,8 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &input,
         dup2(in.fd, 0);
         dup2(out.fd, 1);
         dup2(err.fd, 2);
+        // Nowhere near a person's saved stack, should any option reach for it.
+        setenv("XDG_STATE_HOME", stateHome().c_str(), 1);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
