@@ -13,6 +13,7 @@
 #include "engine/frontend.h"
 #include "ui/helpwindows.h"
 #include "ui/modedisplay.h"
+#include "ui/session.h"
 #include "ui/resourceargs.h"
 #include "ui/selection.h"
 
@@ -187,7 +188,7 @@ void clearCB(Widget, XtPointer, XtPointer)
 
 void quitCB(Widget, XtPointer, XtPointer)
 {
-    exit(0);
+    endSession(0);
 }
 
 // The time of the key or click that chose the item, which the selection's
