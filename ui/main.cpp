@@ -11,6 +11,7 @@
 #include <Xm/Xm.h>
 
 #include "engine/frontend.h"
+#include "ui/fonts.h"
 #include "ui/icon.xbm"
 #include "ui/mainwindow.h"
 #include "ui/startoptions.h"
@@ -69,8 +70,8 @@ int main(int argc, char **argv)
     answerStartOptions(argc, argv);
     XtSetErrorMsgHandler(toolkitErrorHandler);
     XtAppContext app;
-    topLevel = XtVaAppInitialize(&app, "vexa", nullptr, 0, &argc, argv, fallbackResources,
-                                 XtNinput, True, nullptr);
+    topLevel = XtVaAppInitialize(&app, "vexa", windowOptions, windowOptionCount, &argc, argv,
+                                 fallbackResources, XtNinput, True, nullptr);
     for (int i = 1; i < argc; i++)
         fprintf(stderr, "Unknown Argument '%s' Ignoring.\n", argv[i]);
 
@@ -80,6 +81,7 @@ int main(int argc, char **argv)
         exit(1);
     }
 
+    chooseWindowFonts(topLevel);
     Widget mainWindow = createMainWindow(topLevel);
     setIcon(topLevel);
     XtManageChild(mainWindow);

@@ -7,8 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "version.h"
+
+XrmOptionDescRec windowOptions[] = {
+    {const_cast<char *>("-fa"), const_cast<char *>(".faceName"), XrmoptionSepArg, nullptr},
+    {const_cast<char *>("-fs"), const_cast<char *>(".faceSize"), XrmoptionSepArg, nullptr},
+};
+const unsigned windowOptionCount = std::size(windowOptions);
 
 namespace {
 
@@ -31,6 +38,8 @@ const char usageText[] =
     "  -rv, -reverse               reverse video\n"
     "  -xrm resourcestring         one resource line, as in a resource file\n"
     "Options of vexa:\n"
+    "  -fa name                    the display's scalable font face (faceName)\n"
+    "  -fs points                  its size in points (faceSize)\n"
     "  -help, --help               print this text and exit\n"
     "  -version, --version         print the version and exit\n"
     "Other arguments are reported and ignored. See vexa(1).\n";
@@ -54,21 +63,30 @@ const ToolkitOption toolkitOptions[] = {
 };
 
 // Does the toolkit read arg as an option that takes the next argument? It
-// accepts a whole name or any prefix of exactly one name.
+// accepts a whole name or any prefix of exactly one name, among its own
+// options and vexa's.
 bool takesNextArgument(const char *arg)
 {
     size_t length = strlen(arg);
-    const ToolkitOption *match = nullptr;
+    bool matchTakesValue = false;
     int matches = 0;
     for (const ToolkitOption &option : toolkitOptions) {
         if (strcmp(arg, option.name) == 0)
             return option.takesValue;
         if (strncmp(arg, option.name, length) == 0) {
-            match = &option;
+            matchTakesValue = option.takesValue;
             matches++;
         }
     }
-    return length > 1 && matches == 1 && match->takesValue;
+    for (const XrmOptionDescRec &option : windowOptions) {
+        if (strcmp(arg, option.option) == 0)
+            return option.argKind == XrmoptionSepArg;
+        if (strncmp(arg, option.option, length) == 0) {
+            matchTakesValue = option.argKind == XrmoptionSepArg;
+            matches++;
+        }
+    }
+    return length > 1 && matches == 1 && matchTakesValue;
 }
 
 } // namespace
