@@ -12,7 +12,7 @@ set(VEXA_APP_DEFAULTS_DIR ${CMAKE_INSTALL_DATADIR}/X11/app-defaults)
 # Build-time tools; never installed.
 add_executable(gen_fallback tools/gen_fallback.cpp)
 add_executable(gen_manpage tools/gen_manpage.cpp)
-target_link_libraries(gen_manpage PRIVATE vexacore)
+target_link_libraries(gen_manpage PRIVATE vexacore vexagenerated)
 add_executable(gen_icons tools/gen_icons.cpp)
 target_include_directories(gen_icons PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
@@ -68,15 +68,3 @@ install(FILES ${VEXA_GENERATED}/icons/vexa-48.png DESTINATION ${VEXA_ICON_DIR}/4
     RENAME vexa.png)
 # Window managers that take no icon theme look for XPMs here.
 install(FILES ${VEXA_GENERATED}/icons/vexa.xpm DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
-
-# What the tests of these files need: the built files, where the build is, and
-# the X library for the resource manager and the window tests.
-foreach(test test_install test_appdefaults)
-    if(TARGET ${test})
-        add_dependencies(${test} vexa-files)
-        target_link_libraries(${test} PRIVATE X11::X11)
-        target_compile_definitions(${test} PRIVATE
-            VEXA_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
-            VEXA_CMAKE_COMMAND="${CMAKE_COMMAND}")
-    endif()
-endforeach()

@@ -6,6 +6,7 @@
 #include "numbers/cmplx.h"
 #include "numbers/cmplxfunc.h"
 #include "numbers/constants.h"
+#include "numbers/degrees.h"
 #include "numbers/fatal.h"
 #include "numbers/matrixops.h"
 #include "numbers/real.h"
@@ -142,12 +143,17 @@ Number *expNumber(const Number *a)
     }
 }
 
-// Sine, cosine and tangent: a real operand is an angle in the current unit.
-static Number *trigNumber(const Number *a, const char *name, Real *(*realF)(const Real *),
-                          Cmplx *(*cmplxF)(const Cmplx *))
+// Sine, cosine and tangent: a real operand is an angle in the current unit;
+// one in degrees is reduced in degrees (degreesF) before any conversion.
+typedef Real *(*RealFunction)(const Real *);
+
+static Number *trigNumber(const Number *a, const char *name, RealFunction realF,
+                          RealFunction degreesF, Cmplx *(*cmplxF)(const Cmplx *))
 {
     switch (a->kind) {
     case REAL: {
+        if (getRadixMode() == DEGREES)
+            return wrapNumberReal(degreesF(getNumberReal(a)));
         Real *radians = toRadiansReal(getNumberReal(a));
         Real *result = realF(radians);
         freeReal(radians);
@@ -166,32 +172,35 @@ Number *sinNumber(const Number *a)
 {
     if (!a)
         fatalError(stderr, "sin Number(NULL)\n");
-    return trigNumber(a, "sin", sinReal, sinCmplx);
+    return trigNumber(a, "sin", sinReal, sinDegreesReal, sinCmplx);
 }
 
 Number *cosNumber(const Number *a)
 {
     if (!a)
         fatalError(stderr, "cos Number(NULL)\n");
-    return trigNumber(a, "cos", cosReal, cosCmplx);
+    return trigNumber(a, "cos", cosReal, cosDegreesReal, cosCmplx);
 }
 
 Number *tanNumber(const Number *a)
 {
     if (!a)
         fatalError(stderr, "tan Number(NULL)\n");
-    return trigNumber(a, "tan", tanReal, tanCmplx);
+    return trigNumber(a, "tan", tanReal, tanDegreesReal, tanCmplx);
 }
 
-// The inverse functions: a real result is an angle in the current unit; with
-// promote set, a real beyond -1 ... 1 goes the complex way, in radians.
-static Number *arcNumber(const Number *a, const char *name, int promote,
-                         Real *(*realF)(const Real *), Cmplx *(*cmplxF)(const Cmplx *))
+// The inverse functions: a real result is an angle in the current unit (in
+// degrees from degreesF, exact at whole multiples of 30 and 45); with promote
+// set, a real beyond -1 ... 1 goes the complex way, in radians.
+static Number *arcNumber(const Number *a, const char *name, int promote, RealFunction realF,
+                         RealFunction degreesF, Cmplx *(*cmplxF)(const Cmplx *))
 {
     switch (a->kind) {
     case REAL: {
         if (promote && isBeyondUnitReal(getNumberReal(a)))
             return promotedResult(cmplxF, getNumberReal(a));
+        if (getRadixMode() == DEGREES)
+            return wrapNumberReal(degreesF(getNumberReal(a)));
         Real *radians = realF(getNumberReal(a));
         Real *result = fromRadiansReal(radians);
         freeReal(radians);
@@ -210,21 +219,21 @@ Number *asinNumber(const Number *a)
 {
     if (!a)
         fatalError(stderr, "asin Number(NULL)\n");
-    return arcNumber(a, "asin", 1, asinReal, asinCmplx);
+    return arcNumber(a, "asin", 1, asinReal, asinDegreesReal, asinCmplx);
 }
 
 Number *acosNumber(const Number *a)
 {
     if (!a)
         fatalError(stderr, "acos Number(NULL)\n");
-    return arcNumber(a, "acos", 1, acosReal, acosCmplx);
+    return arcNumber(a, "acos", 1, acosReal, acosDegreesReal, acosCmplx);
 }
 
 Number *atanNumber(const Number *a)
 {
     if (!a)
         fatalError(stderr, "atan Number(NULL)\n");
-    return arcNumber(a, "atan", 0, atanReal, atanCmplx);
+    return arcNumber(a, "atan", 0, atanReal, atanDegreesReal, atanCmplx);
 }
 
 Number *powNumber(const Number *a, const Number *b)

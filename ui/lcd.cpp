@@ -11,20 +11,23 @@
 #include "engine/xkey.h"
 #include "ui/selection.h"
 
-Widget lcdWidget;
-int charWidth;
-int lineHeight;
-int fontDescent;
-int fontsLoaded;
-int selState;
-int firstCol, lastCol;
-int firstRow, lastRow;
+// Everything the LCD keeps, in one record; other modules ask through lcd.h.
+static struct {
+    Widget widget;       // the drawing area, set once by createLCD
+    GC normalGC;         // foreground on background
+    GC inverseGC;        // background on foreground: the block, a wiped cursor
+    int charWidth;       // pixels per cell across; 0 until the first exposure
+    int lineHeight;      // pixels per row; 0 until the first exposure
+    int fontDescent;     // pixels from the baseline to the bottom of a row
+    bool fontLoaded;     // the first exposure has loaded the font
+    bool blockShown;     // the block is drawn inverted
+    CellBlock block;     // the selected block, meaningful while blockShown
+    bool framePutOff;    // a frame was skipped and a work procedure will draw it
+    bool clearPending;   // an exposure asked for a cleared window before the next frame
+} lcd;
 
-static GC normalGC;
-static GC inverseGC;
-static bool framePutOff;   // a frame was skipped and a work procedure will draw it
-static bool clearPending;  // an exposure asked for a cleared window before the next frame
-
+// The first font's rows are 24 pixels high; the window is never made too
+// small for one of them (see minimumLCDHeight).
 static const char *const lcdFontNames[] = {
     "12x24",
     "-*-courier-medium-r-*-*-24-*",
@@ -35,10 +38,44 @@ static const char *const lcdFontNames[] = {
 };
 // A glyph metric above this is taken for a broken entry, not a real size.
 constexpr int MAX_GLYPH_METRIC = 80;
+constexpr int FIRST_FONT_LINE_HEIGHT = 24;
+
+Widget getLCDWidget(void)
+{
+    return lcd.widget;
+}
+
+int getCharWidth(void)
+{
+    return lcd.charWidth;
+}
+
+int getLineHeight(void)
+{
+    return lcd.lineHeight;
+}
+
+int minimumLCDHeight(void)
+{
+    return FIRST_FONT_LINE_HEIGHT + 2 * LCD_MARGIN;
+}
+
+const CellBlock *getShownBlock(void)
+{
+    return lcd.blockShown ? &lcd.block : nullptr;
+}
+
+void setShownBlock(const CellBlock *block)
+{
+    lcd.blockShown = block != nullptr;
+    if (block)
+        lcd.block = *block;
+    drawLCD();
+}
 
 static Display *lcdDisplay(void)
 {
-    return XtDisplay(lcdWidget);
+    return XtDisplay(lcd.widget);
 }
 
 static XFontStruct *loadFirstFont(void)
@@ -58,14 +95,14 @@ static XFontStruct *loadFirstFont(void)
 // leave some of them zero.
 static void measureFont(XFontStruct *font)
 {
-    charWidth = font->max_bounds.width;
-    lineHeight = font->ascent + font->descent;
-    fontDescent = font->descent;
-    if (lineHeight == 0) {
-        lineHeight = font->max_bounds.ascent + font->max_bounds.descent;
-        fontDescent = font->max_bounds.descent;
+    lcd.charWidth = font->max_bounds.width;
+    lcd.lineHeight = font->ascent + font->descent;
+    lcd.fontDescent = font->descent;
+    if (lcd.lineHeight == 0) {
+        lcd.lineHeight = font->max_bounds.ascent + font->max_bounds.descent;
+        lcd.fontDescent = font->max_bounds.descent;
     }
-    if ((lineHeight == 0 || charWidth == 0) && font->per_char) {
+    if ((lcd.lineHeight == 0 || lcd.charWidth == 0) && font->per_char) {
         int width = 0, ascent = 0, descent = 0;
         int glyphs = (font->max_char_or_byte2 - font->min_char_or_byte2 + 1) *
                      (font->max_byte1 - font->min_byte1 + 1);
@@ -81,48 +118,48 @@ static void measureFont(XFontStruct *font)
             if (d > descent)
                 descent = d;
         }
-        if (charWidth == 0)
-            charWidth = width;
-        if (lineHeight == 0) {
-            lineHeight = ascent + descent;
-            fontDescent = descent;
+        if (lcd.charWidth == 0)
+            lcd.charWidth = width;
+        if (lcd.lineHeight == 0) {
+            lcd.lineHeight = ascent + descent;
+            lcd.fontDescent = descent;
         }
     }
-    if (charWidth == 0)
-        charWidth = XTextWidth(font, "WWWMMM", 6) / 6;
-    if (charWidth == 0 || lineHeight == 0) {
+    if (lcd.charWidth == 0)
+        lcd.charWidth = XTextWidth(font, "WWWMMM", 6) / 6;
+    if (lcd.charWidth == 0 || lcd.lineHeight == 0) {
         fatalError(stderr, "Error: can not determine font dimentions.\n");
     }
 }
 
-void loadLCDFont(void)
+static void loadLCDFont(void)
 {
     Pixel foreground = 0, background = 0;
-    XtVaGetValues(lcdWidget, XtNforeground, &foreground, XtNbackground, &background, nullptr);
+    XtVaGetValues(lcd.widget, XtNforeground, &foreground, XtNbackground, &background, nullptr);
     Display *display = lcdDisplay();
-    Window window = XtWindow(lcdWidget);
+    Window window = XtWindow(lcd.widget);
     XGCValues values;
     values.foreground = foreground;
     values.background = background;
-    normalGC = XCreateGC(display, window, GCForeground | GCBackground, &values);
+    lcd.normalGC = XCreateGC(display, window, GCForeground | GCBackground, &values);
     values.foreground = background;
     values.background = foreground;
-    inverseGC = XCreateGC(display, window, GCForeground | GCBackground, &values);
+    lcd.inverseGC = XCreateGC(display, window, GCForeground | GCBackground, &values);
 
     XFontStruct *font = loadFirstFont();
-    XSetFont(display, normalGC, font->fid);
-    XSetFont(display, inverseGC, font->fid);
+    XSetFont(display, lcd.normalGC, font->fid);
+    XSetFont(display, lcd.inverseGC, font->fid);
     measureFont(font);
     // Only the font's identifier lives on, in the two graphics contexts.
     XFreeFontInfo(nullptr, font, 1);
 }
 
-void resizeLCD(void)
+static void resizeLCD(void)
 {
     Dimension width = 0, height = 0;
-    XtVaGetValues(lcdWidget, XtNwidth, &width, XtNheight, &height, nullptr);
-    resizeLCDGrid((height - 4) / lineHeight, (width - 4) / charWidth); // negatives count as 0
-    XClearWindow(lcdDisplay(), XtWindow(lcdWidget));
+    XtVaGetValues(lcd.widget, XtNwidth, &width, XtNheight, &height, nullptr);
+    resizeLCDGrid((height - 2 * LCD_MARGIN) / lcd.lineHeight, (width - 2 * LCD_MARGIN) / lcd.charWidth); // negatives count as 0
+    XClearWindow(lcdDisplay(), XtWindow(lcd.widget));
     redrawLCD();
 }
 
@@ -131,8 +168,8 @@ static void drawRun(Display *display, Window window, GC gc, int row, int from, i
 {
     if (from >= to)
         return;
-    int x = from * charWidth + 2;
-    int y = (row + 1) * lineHeight - fontDescent + 2;
+    int x = from * lcd.charWidth + LCD_MARGIN;
+    int y = (row + 1) * lcd.lineHeight - lcd.fontDescent + LCD_MARGIN;
     XDrawImageString(display, window, gc, x, y, lcdLines[row] + from, to - from);
 }
 
@@ -147,47 +184,50 @@ static int clampToCols(int col)
 static void paintLCD(void)
 {
     Display *display = lcdDisplay();
-    Window window = XtWindow(lcdWidget);
-    if (clearPending) {
+    Window window = XtWindow(lcd.widget);
+    if (lcd.clearPending) {
         XClearWindow(display, window);
-        clearPending = false;
+        lcd.clearPending = false;
     }
     if (!lcdLines)
         return;
-    bool shown = selState == SEL_SHOWN;
-    int blockStart = clampToCols(firstCol);
-    int blockEnd = clampToCols(lastCol + 1);
+    bool shown = lcd.blockShown;
+    const CellBlock &block = lcd.block;
+    int blockStart = clampToCols(block.firstCol);
+    int blockEnd = clampToCols(block.lastCol + 1);
     for (int r = 0; r < numRows; r++) {
-        if (shown && r >= firstRow && r <= lastRow) {
-            drawRun(display, window, normalGC, r, 0, blockStart);
-            drawRun(display, window, inverseGC, r, blockStart, blockEnd);
-            drawRun(display, window, normalGC, r, blockEnd, numCols);
+        if (shown && r >= block.firstRow && r <= block.lastRow) {
+            drawRun(display, window, lcd.normalGC, r, 0, blockStart);
+            drawRun(display, window, lcd.inverseGC, r, blockStart, blockEnd);
+            drawRun(display, window, lcd.normalGC, r, blockEnd, numCols);
         } else {
-            drawRun(display, window, normalGC, r, 0, numCols);
+            drawRun(display, window, lcd.normalGC, r, 0, numCols);
         }
     }
     if (numRows <= 0)
         return;
     int last = numRows - 1;
-    bool blockOnLast = shown && last >= firstRow && last <= lastRow;
-    int top = last * lineHeight + 2;
-    int bottom = numRows * lineHeight + 1;
-    // The pixel column left of the first cell, which no cell reaches, is where
-    // a cursor at column 0 stands. It is wiped on every frame, also when the
-    // entry line has just been emptied, so that no old cursor stays behind.
+    bool blockOnLast = shown && last >= block.firstRow && last <= block.lastRow;
+    int top = last * lcd.lineHeight + LCD_MARGIN;
+    int bottom = numRows * lcd.lineHeight + LCD_MARGIN - 1;
+    // A cursor stands in the pixel column left of its cell; at column 0 that
+    // is the margin's last column, which no cell reaches. It is wiped on every
+    // frame, also when the entry line has just been emptied, so that no old
+    // cursor stays behind.
+    int marginEdge = LCD_MARGIN - 1;
     if (!(blockOnLast && blockStart == 0 && blockEnd > 0))
-        XDrawLine(display, window, inverseGC, 1, top, 1, bottom);
+        XDrawLine(display, window, lcd.inverseGC, marginEdge, top, marginEdge, bottom);
     if (!hasEntry())
         return;
     int c = clampToCols(getEntryCursor());
     bool onBlock = blockOnLast && c >= blockStart && c < blockEnd;
-    int x = c * charWidth + 1;
-    XDrawLine(display, window, onBlock ? inverseGC : normalGC, x, top, x, bottom);
+    int x = c * lcd.charWidth + marginEdge;
+    XDrawLine(display, window, onBlock ? lcd.inverseGC : lcd.normalGC, x, top, x, bottom);
 }
 
 static Boolean drawPutOffFrame(XtPointer)
 {
-    framePutOff = false;
+    lcd.framePutOff = false;
     paintLCD();
     XFlush(lcdDisplay());
     return True; // done: remove this work procedure
@@ -202,39 +242,39 @@ static bool inputQueued(void)
 
 void drawLCD(void)
 {
-    if (!fontsLoaded)
+    if (!lcd.fontLoaded)
         return;
-    if (framePutOff)
+    if (lcd.framePutOff)
         return; // the work procedure will draw the latest grid
     if (inputQueued()) {
         // Xt runs work procedures only when no event is waiting, so the frame
         // after the last queued event is always drawn.
-        framePutOff = true;
-        XtAppAddWorkProc(XtWidgetToApplicationContext(lcdWidget), drawPutOffFrame, nullptr);
+        lcd.framePutOff = true;
+        XtAppAddWorkProc(XtWidgetToApplicationContext(lcd.widget), drawPutOffFrame, nullptr);
         return;
     }
     paintLCD();
 }
 
-void exposeCB(Widget, XtPointer, XtPointer)
+static void exposeCB(Widget, XtPointer, XtPointer)
 {
-    if (!fontsLoaded) {
+    if (!lcd.fontLoaded) {
         loadLCDFont();
         resizeLCD();
-        fontsLoaded = 1;
+        lcd.fontLoaded = true;
     }
     // Every exposure repaints everything; a burst of them paints once.
-    clearPending = true;
+    lcd.clearPending = true;
     drawLCD();
 }
 
-void resizeCB(Widget, XtPointer, XtPointer)
+static void resizeCB(Widget, XtPointer, XtPointer)
 {
-    if (fontsLoaded)
+    if (lcd.fontLoaded)
         resizeLCD();
 }
 
-void keyPressHandler(Widget, XtPointer, XEvent *event, Boolean *)
+static void keyPressHandler(Widget, XtPointer, XEvent *event, Boolean *)
 {
     if (event->type == KeyPress)
         handleKey(&event->xkey, 0);
@@ -242,16 +282,16 @@ void keyPressHandler(Widget, XtPointer, XEvent *event, Boolean *)
 
 Widget createLCD(Widget parent)
 {
-    lcdWidget = XtVaCreateManagedWidget("lcdDA", xmDrawingAreaWidgetClass, parent,
+    lcd.widget = XtVaCreateManagedWidget("lcdDA", xmDrawingAreaWidgetClass, parent,
         XtNwidth, 400,
         XtNheight, 200,
         nullptr);
-    XtAddCallback(lcdWidget, XmNexposeCallback, exposeCB, nullptr);
-    XtAddCallback(lcdWidget, XmNresizeCallback, resizeCB, nullptr);
-    XtAddEventHandler(lcdWidget, KeyPressMask, False, keyPressHandler, nullptr);
-    XtAddEventHandler(lcdWidget, ButtonPressMask, False, buttonHandler, nullptr);
-    XtAddEventHandler(lcdWidget, ButtonReleaseMask, False, buttonHandler, nullptr);
-    XtAddEventHandler(lcdWidget, ButtonMotionMask, False, motionHandler, nullptr);
+    XtAddCallback(lcd.widget, XmNexposeCallback, exposeCB, nullptr);
+    XtAddCallback(lcd.widget, XmNresizeCallback, resizeCB, nullptr);
+    XtAddEventHandler(lcd.widget, KeyPressMask, False, keyPressHandler, nullptr);
+    XtAddEventHandler(lcd.widget, ButtonPressMask, False, buttonHandler, nullptr);
+    XtAddEventHandler(lcd.widget, ButtonReleaseMask, False, buttonHandler, nullptr);
+    XtAddEventHandler(lcd.widget, ButtonMotionMask, False, motionHandler, nullptr);
     setLCDDrawer(drawLCD);
-    return lcdWidget;
+    return lcd.widget;
 }

@@ -43,9 +43,6 @@ Widget createMainWindow(Widget shell)
     return mainWindow;
 }
 
-// The height of one LCD row of the first font of the LCD's list (24 pixels)
-// and its 2-pixel margins; the font itself is loaded only on first exposure.
-constexpr int LCD_ROW_MINIMUM = 24 + 4;
 // Eight pad buttons across must still show labels such as "Nroot" whole.
 constexpr int PAD_WIDTH_MINIMUM = 8 * 40;
 
@@ -63,7 +60,7 @@ void setShellSizeHints(Widget shell)
     XtWidgetGeometry pad = preferredSize(buttonPad);
     // Below the width of its cascades the menu bar wraps and takes height.
     int width = menu.width > PAD_WIDTH_MINIMUM ? menu.width : PAD_WIDTH_MINIMUM;
-    int height = menu.height + mode.height + LCD_ROW_MINIMUM + pad.height;
+    int height = menu.height + mode.height + minimumLCDHeight() + pad.height;
     XtVaSetValues(shell,
         XtNminWidth, width,
         XtNminHeight, height,

@@ -11,13 +11,11 @@
 #include "engine/frontend.h"
 #include "ui/lcd.h"
 
+// The block itself is the LCD's (getShownBlock); the selection keeps where
+// button 1 went down and whether it is still a click.
 static int anchorCol = 0;
 static int anchorRow = 0;
-
-static CellBlock shownBlock(void)
-{
-    return CellBlock{firstCol, lastCol, firstRow, lastRow};
-}
+static bool pressed = false; // button 1 is down and has marked no block yet
 
 static Atom internAtom(Widget widget, const char *name)
 {
@@ -26,45 +24,39 @@ static Atom internAtom(Widget widget, const char *name)
 
 void startSelection(XButtonEvent *event)
 {
-    if (selState == SEL_SHOWN) {
-        selState = SEL_IDLE;
-        drawLCD();
-        XtDisownSelection(lcdWidget, XA_PRIMARY, event->time);
+    if (getShownBlock()) {
+        setShownBlock(nullptr);
+        XtDisownSelection(getLCDWidget(), XA_PRIMARY, event->time);
     }
-    anchorCol = pointerColumn(event->x, charWidth);
-    anchorRow = pointerRow(event->y, lineHeight);
-    firstCol = lastCol = anchorCol;
-    firstRow = lastRow = anchorRow;
-    selState = SEL_PRESSED;
+    anchorCol = pointerColumn(event->x, getCharWidth());
+    anchorRow = pointerRow(event->y, getLineHeight());
+    pressed = true;
 }
 
 void extendSelection(int x, int y)
 {
-    CellBlock block = spanCells(anchorCol, anchorRow, pointerColumn(x, charWidth),
-                                pointerRow(y, lineHeight));
+    CellBlock block = spanCells(anchorCol, anchorRow, pointerColumn(x, getCharWidth()),
+                                pointerRow(y, getLineHeight()));
     // A drag inside the anchor cell is still a click.
-    if (sameBlock(block, shownBlock()))
+    const CellBlock *shown = getShownBlock();
+    CellBlock before = shown ? *shown : spanCells(anchorCol, anchorRow, anchorCol, anchorRow);
+    if (sameBlock(block, before))
         return;
-    firstCol = block.firstCol;
-    lastCol = block.lastCol;
-    firstRow = block.firstRow;
-    lastRow = block.lastRow;
-    selState = SEL_SHOWN;
-    drawLCD();
+    pressed = false;
+    setShownBlock(&block);
 }
 
 void finishSelection(XButtonEvent *event)
 {
-    if (selState == SEL_PRESSED) {
-        selState = SEL_IDLE;
-        clickEntryLine(event->x, event->y, charWidth, lineHeight);
+    if (pressed) {
+        pressed = false;
+        clickEntryLine(event->x, event->y, getCharWidth(), getLineHeight());
         drawLCD();
-    } else if (selState == SEL_SHOWN) {
-        if (!XtOwnSelection(lcdWidget, XA_PRIMARY, event->time, convertSelection, loseSelection,
-                            nullptr)) {
+    } else if (getShownBlock()) {
+        if (!XtOwnSelection(getLCDWidget(), XA_PRIMARY, event->time, convertSelection,
+                            loseSelection, nullptr)) {
             fputs("failed to gain selection\n", stderr);
-            selState = SEL_IDLE;
-            drawLCD();
+            setShownBlock(nullptr);
         }
     }
 }
@@ -73,13 +65,13 @@ void finishSelection(XButtonEvent *event)
 static Boolean convertBlockText(Atom replyType, Atom *type, XtPointer *value,
                                 unsigned long *length, int *format)
 {
-    CellBlock block = shownBlock();
-    size_t size = blockTextLength(block);
+    const CellBlock *block = getShownBlock();
+    size_t size = block ? blockTextLength(*block) : 0;
     if (size == 0)
         return False;
     // No cap on the size: the toolkit sends a large text in pieces (INCR).
     char *text = XtMalloc(static_cast<Cardinal>(size + 1));
-    writeBlockText(block, text);
+    writeBlockText(*block, text);
     *type = replyType;
     *value = text;
     *length = size;
@@ -90,7 +82,7 @@ static Boolean convertBlockText(Atom replyType, Atom *type, XtPointer *value,
 Boolean convertSelection(Widget widget, Atom *selection, Atom *target, Atom *type, XtPointer *value,
                          unsigned long *length, int *format)
 {
-    if (*selection != XA_PRIMARY || selState != SEL_SHOWN)
+    if (*selection != XA_PRIMARY || !getShownBlock())
         return False;
     Atom targets = internAtom(widget, "TARGETS");
     Atom multiple = internAtom(widget, "MULTIPLE");
@@ -120,10 +112,8 @@ Boolean convertSelection(Widget widget, Atom *selection, Atom *target, Atom *typ
 
 void loseSelection(Widget, Atom *)
 {
-    if (selState == SEL_SHOWN) {
-        selState = SEL_IDLE;
-        drawLCD();
-    }
+    if (getShownBlock())
+        setShownBlock(nullptr);
 }
 
 // One paste walks these requests in order until one gives text.
@@ -139,7 +129,7 @@ static void requestStep(PasteRequest *request)
     Atom selection = XA_PRIMARY;
     if (request->step >= CLIPBOARD_UTF8) {
         // Only an existing atom: a display where nobody ever used CLIPBOARD has none.
-        selection = XInternAtom(XtDisplay(lcdWidget), "CLIPBOARD", True);
+        selection = XInternAtom(XtDisplay(getLCDWidget()), "CLIPBOARD", True);
         if (selection == None) {
             fputs("Selecton failed, and no CLIPBOARD atom exists\n", stderr);
             XtFree(reinterpret_cast<char *>(request));
@@ -147,9 +137,9 @@ static void requestStep(PasteRequest *request)
         }
     }
     Atom target = (request->step == PRIMARY_UTF8 || request->step == CLIPBOARD_UTF8)
-                      ? internAtom(lcdWidget, "UTF8_STRING")
+                      ? internAtom(getLCDWidget(), "UTF8_STRING")
                       : XA_STRING;
-    XtGetSelectionValue(lcdWidget, selection, target, receiveSelection, request, request->time);
+    XtGetSelectionValue(getLCDWidget(), selection, target, receiveSelection, request, request->time);
 }
 
 void pasteSelection(XButtonEvent *event)
@@ -217,7 +207,7 @@ void buttonHandler(Widget, XtPointer, XEvent *event, Boolean *)
             startSelection(button);
         else
             finishSelection(button);
-    } else if (button->button == Button3 && event->type == ButtonRelease && selState == SEL_SHOWN) {
+    } else if (button->button == Button3 && event->type == ButtonRelease && getShownBlock()) {
         extendSelection(button->x, button->y);
         finishSelection(button);
     }
@@ -229,8 +219,9 @@ void motionHandler(Widget, XtPointer, XEvent *event, Boolean *)
         return;
     XMotionEvent *motion = &event->xmotion;
     // A drag begun where there was nothing to mark (no cells then) marks nothing.
-    if ((motion->state & Button1Mask) && (selState == SEL_PRESSED || selState == SEL_SHOWN))
+    bool shown = getShownBlock() != nullptr;
+    if ((motion->state & Button1Mask) && (pressed || shown))
         extendSelection(motion->x, motion->y);
-    else if ((motion->state & Button3Mask) && selState == SEL_SHOWN)
+    else if ((motion->state & Button3Mask) && shown)
         extendSelection(motion->x, motion->y);
 }

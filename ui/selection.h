@@ -1,7 +1,7 @@
 // Marking a block of the LCD with the mouse, offering it as PRIMARY, and
 // pasting text from other programs into the calculator as typed keys. The
-// block's state (selState and its corners) is the LCD's (ui/lcd); this module
-// changes it and keeps the anchor. The geometry and the block's text are the
+// shown block is the LCD's (ui/lcd); this module hands it over through
+// setShownBlock and keeps the anchor and the press. The geometry and the block's text are the
 // engine's (engine/selectionblock), so that they are tested without X.
 #pragma once
 #include <X11/Intrinsic.h>

@@ -3,6 +3,7 @@
 // callbacks. The table's names and help texts are checked against the golden
 // file by test_helptext.
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,31 @@ TEST(CommandLookup, ShortestForms)
             EXPECT_TRUE(matches != 1 || found != entry) << "'" << shorter << "' already finds it";
         }
     }
+}
+
+// Every name and unique prefix that found a command when
+// tests/data/command_prefixes.txt was made must find the same one still: a
+// person's typing does not change meaning when a command is added.
+TEST(CommandLookup, RecordedPrefixesFindTheirCommands)
+{
+    std::ifstream file(VEXA_SOURCE_DIR "/tests/data/command_prefixes.txt");
+    ASSERT_TRUE(file.good()) << "tests/data/command_prefixes.txt is missing";
+    int walked = 0;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        size_t space = line.find(' ');
+        ASSERT_NE(space, std::string::npos) << "not 'prefix name': " << line;
+        std::string prefix = line.substr(0, space), name = line.substr(space + 1);
+        SCOPED_TRACE(line);
+        int matches = 0;
+        const Command *found = findCommand(prefix.c_str(), &matches);
+        EXPECT_EQ(matches, 1);
+        ASSERT_NE(found, nullptr);
+        EXPECT_STREQ(found->name, name.c_str());
+        walked++;
+    }
+    EXPECT_GT(walked, 0);
 }
 
 TEST(CommandLookup, PrefixesWholeNamesAndCase)
