@@ -4,8 +4,6 @@
 
 #include <X11/StringDefs.h>
 #include <X11/Xresource.h>
-#include <X11/Xft/Xft.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <string>
@@ -55,21 +53,6 @@ static const char *xftDpiResource(XrmDatabase database)
     return value.addr;
 }
 
-// Xft reads Xft.dpi from the server's resources only; a resolution given to the
-// toolkit (-xrm) or taken from the screen's size must reach the widgets' Xft
-// faces too, so it becomes the display's Xft default.
-static void setXftResolution(Display *display, int screen, double dpi)
-{
-    FcPattern *defaults = FcPatternCreate();
-    if (!defaults)
-        fatalPerror("Malloc");
-    XftDefaultSubstitute(display, screen, defaults);
-    FcPatternDel(defaults, FC_DPI);
-    FcPatternAddDouble(defaults, FC_DPI, dpi);
-    if (!XftDefaultSet(display, defaults))
-        fatalPerror("Malloc");
-}
-
 static void addScaledResources(XrmDatabase *database)
 {
     XrmDatabase scaled = nullptr;
@@ -92,14 +75,13 @@ void chooseWindowFonts(Widget shell)
         fprintf(stderr, "Warning: faceSize \"%s\" is no size in points; ignored.\n", given.faceSize);
     if (choice.badDpi)
         fprintf(stderr, "Warning: Xft.dpi \"%s\" is no resolution; ignored.\n", xftDpi);
-    int screenNumber = XScreenNumberOfScreen(screen);
-    if (choice.widgetsScalable) {
-        setXftResolution(display, screenNumber, choice.dpi);
+    // Motif opens the render tables' faces at Xft's own resolution: Xft.dpi
+    // from the toolkit's resources, else the screen's size, as chosen here.
+    if (choice.widgetsScalable)
         addScaledResources(&database);
-    }
     if (!choice.lcdScalable)
         return;
-    if (!openLCDFace(display, screenNumber, choice.lcdFace, choice.lcdPoints, choice.dpi))
+    if (!openLCDFace(display, XScreenNumberOfScreen(screen), choice.lcdFace, choice.lcdPoints, choice.dpi))
         fprintf(stderr, "Warning: font face \"%s\" not found; the display uses the core fonts.\n",
                 choice.lcdFace);
 }
