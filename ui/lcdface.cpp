@@ -61,22 +61,36 @@ static FcPattern *matchFace(Display *display, int screen, const char *name, doub
     return match;
 }
 
+static int advanceOf(FcChar8 ch)
+{
+    XGlyphInfo extents;
+    XftTextExtents8(faceDisplay, face, &ch, 1, &extents);
+    return extents.xOff;
+}
+
+// A face that fontconfig knows for monospaced is measured by one glyph; any
+// other by all printable ones, each of which is then rendered at start-up.
 static void measureFace(void)
 {
+    cellHeight = face->ascent + face->descent;
+    cellDescent = face->descent;
+    int spacing = FC_PROPORTIONAL;
+    FcPatternGetInteger(face->pattern, FC_SPACING, 0, &spacing);
+    if (spacing == FC_MONO || spacing == FC_CHARCELL) {
+        monospaced = true;
+        cellWidth = advanceOf('M');
+        return;
+    }
     int first = 0;
     monospaced = true;
     for (int c = FIRST_PRINTABLE; c <= LAST_PRINTABLE; c++) {
-        FcChar8 ch = static_cast<FcChar8>(c);
-        XGlyphInfo extents;
-        XftTextExtents8(faceDisplay, face, &ch, 1, &extents);
+        int advance = advanceOf(static_cast<FcChar8>(c));
         if (c == FIRST_PRINTABLE)
-            first = extents.xOff;
-        monospaced = monospaced && extents.xOff == first;
-        if (extents.xOff > cellWidth)
-            cellWidth = extents.xOff;
+            first = advance;
+        monospaced = monospaced && advance == first;
+        if (advance > cellWidth)
+            cellWidth = advance;
     }
-    cellHeight = face->ascent + face->descent;
-    cellDescent = face->descent;
 }
 
 bool openLCDFace(Display *display, int screen, const char *name, double points, double dpi)
