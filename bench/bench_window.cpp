@@ -2,9 +2,12 @@
 // (exec until the top level is mapped, and until the LCD's first full frame is
 // on the screen), resident memory 1 s after the map, and a burst of "1",
 // Return, then 1000 x "1+" sent through XTest as fast as it goes (keys lost,
-// wall time per key). A warm-up round, then 7 rounds that alternate which
-// program goes first; the figures are medians of the per-round ratios.
-// Not a Google Benchmark: each trial is a whole program run.
+// wall time per key). The window runs three ways: with its core fonts, with
+// its display drawn through Xft (-fa, the same 12 x 24 cell), and scaled at
+// Xft.dpi 192 (every text through Xft, twice the size). A warm-up round, then
+// 7 rounds that rotate which program goes first; the figures are medians of
+// the per-round ratios to xcalc. Not a Google Benchmark: each trial is a
+// whole program run.
 //
 //     build/bench_window [--rounds N]
 #include <X11/Xlib.h>
@@ -142,18 +145,19 @@ struct Trial {
 
 struct Program {
     const char *name;
+    std::vector<std::string> args; // after the program's name
     bool isVexa;
+    int lineHeight;     // of the display's rows
+    const char *face;   // the display's scalable face, or null for the core fonts
+    double points, dpi; // its size
 };
 
 Trial runTrial(UiServer *server, const Program &program)
 {
     Trial trial;
     drainEvents(server);
-    std::vector<std::string> argv;
-    if (program.isVexa)
-        argv = {vexaPath()};
-    else
-        argv = {"xcalc", "-rpn"};
+    std::vector<std::string> argv = {program.isVexa ? vexaPath() : "xcalc"};
+    argv.insert(argv.end(), program.args.begin(), program.args.end());
     double start = nowMs();
     UiApp *app = startProgram(server, argv, {});
     Window shell = waitForMap(server, app, 10000);
@@ -171,12 +175,15 @@ Trial runTrial(UiServer *server, const Program &program)
     Region firstFrame, result;
     if (program.isVexa) {
         app->shell = shell;
+        if (program.face)
+            setLCDFace(app, program.face, program.points, program.dpi);
         Window lcd = findWidgetWindow(server, app, "lcdDA");
         UiRect r = windowRect(server, lcd);
-        int rows = (r.height - 4) / 24;
+        int h = program.lineHeight;
+        int rows = (r.height - 4) / h;
         // The bottom row is painted last; its label ends the frame.
-        firstFrame = {lcd, 2, (rows - 1) * 24 + 2, 24, 24};
-        result = {lcd, 0, (rows - 1) * 24 + 2, r.width, 24};
+        firstFrame = {lcd, 2, (rows - 1) * h + 2, h, h};
+        result = {lcd, 0, (rows - 1) * h + 2, r.width, h};
     } else {
         Window lcd = findXcalcLcd(server, shell);
         UiRect r = windowRect(server, lcd);
@@ -252,64 +259,72 @@ int main(int argc, char **argv)
         return 1;
     }
     XSelectInput(server->display, DefaultRootWindow(server->display), SubstructureNotifyMask);
-    const Program vexa = {"vexa", true}, xcalc = {"xcalc -rpn", false};
+    const char *face = "DejaVu Sans Mono";
+    const std::vector<Program> programs = {
+        {"vexa", {}, true, 24, nullptr, 0, 0},
+        {"vexa -fa", {"-xrm", "Xft.dpi: 96", "-fa", face}, true, 24, face, 15, 96},
+        {"vexa 192", {"-xrm", "Xft.dpi: 192"}, true, 48, face, 15, 192},
+        {"xcalc -rpn", {"-rpn"}, false, 0, nullptr, 0, 0},
+    };
+    const size_t count = programs.size(), peer = count - 1;
 
-    runTrial(server, vexa); // warm-up: page cache, font cache, the server's first clients
-    runTrial(server, xcalc);
+    for (const Program &program : programs)
+        runTrial(server, program); // warm-up: page cache, font cache, the server's first clients
 
-    std::vector<double> mapRatio, frameRatio, rssRatio, keyRatio;
-    std::vector<double> vexaCpu, xcalcCpu;
-    std::vector<double> vexaMap, xcalcMap, vexaFrame, xcalcFrame, vexaKey, xcalcKey, vexaRss, xcalcRss;
-    int vexaWrong = 0, xcalcWrong = 0;
+    // Per program: its figures and their ratios to xcalc's of the same round.
+    struct Figures {
+        std::vector<double> map, cpu, frame, rss, key;
+        std::vector<double> mapRatio, frameRatio, rssRatio, keyRatio;
+        int wrong = 0;
+    };
+    std::vector<Figures> figures(count);
     printf("%-5s %-10s %9s %9s %9s %9s %10s  %s\n", "round", "program", "map ms", "CPU ms",
            "frame ms", "RSS KiB", "us/key", "display after the burst");
     for (int round = 0; round < rounds; round++) {
-        Trial v, x;
-        if (round % 2 == 0) {
-            v = runTrial(server, vexa);
-            x = runTrial(server, xcalc);
-        } else {
-            x = runTrial(server, xcalc);
-            v = runTrial(server, vexa);
+        std::vector<Trial> trials(count);
+        for (size_t k = 0; k < count; k++) {
+            size_t i = (k + size_t(round)) % count; // each program goes first in turn
+            trials[i] = runTrial(server, programs[i]);
+            if (!trials[i].ok) {
+                fprintf(stderr, "bench_window: round %d failed\n", round + 1);
+                stopServer(server);
+                return 1;
+            }
         }
-        if (!v.ok || !x.ok) {
-            fprintf(stderr, "bench_window: round %d failed\n", round + 1);
-            stopServer(server);
-            return 1;
+        const Trial &x = trials[peer];
+        for (size_t i = 0; i < count; i++) {
+            const Trial &t = trials[i];
+            Figures &f = figures[i];
+            printf("%-5d %-10s %9.2f %9.2f %9.2f %9ld %10.2f  %s\n", round + 1, programs[i].name,
+                   t.mapMs, t.cpuAtMapMs, t.frameMs, t.rssKiB, t.burstMsPerKey * 1000, t.result.c_str());
+            f.wrong += lastWord(t.result) != std::to_string(BURST_ADDS + 1);
+            f.map.push_back(t.mapMs);
+            f.cpu.push_back(t.cpuAtMapMs);
+            f.frame.push_back(t.frameMs);
+            f.rss.push_back(double(t.rssKiB));
+            f.key.push_back(t.burstMsPerKey * 1000);
+            f.mapRatio.push_back(t.mapMs / x.mapMs);
+            f.frameRatio.push_back(t.frameMs / x.frameMs);
+            f.rssRatio.push_back(double(t.rssKiB) / double(x.rssKiB));
+            f.keyRatio.push_back(t.burstMsPerKey / x.burstMsPerKey);
         }
-        for (const auto &[name, t] : {std::pair<const char *, Trial &>{"vexa", v}, {"xcalc", x}})
-            printf("%-5d %-10s %9.2f %9.2f %9.2f %9ld %10.2f  %s\n", round + 1, name, t.mapMs,
-                   t.cpuAtMapMs, t.frameMs, t.rssKiB, t.burstMsPerKey * 1000, t.result.c_str());
-        vexaWrong += lastWord(v.result) != std::to_string(BURST_ADDS + 1);
-        xcalcWrong += lastWord(x.result) != std::to_string(BURST_ADDS + 1);
-        mapRatio.push_back(v.mapMs / x.mapMs);
-        frameRatio.push_back(v.frameMs / x.frameMs);
-        rssRatio.push_back(double(v.rssKiB) / double(x.rssKiB));
-        keyRatio.push_back(v.burstMsPerKey / x.burstMsPerKey);
-        vexaCpu.push_back(v.cpuAtMapMs);
-        xcalcCpu.push_back(x.cpuAtMapMs);
-        vexaMap.push_back(v.mapMs);
-        xcalcMap.push_back(x.mapMs);
-        vexaFrame.push_back(v.frameMs);
-        xcalcFrame.push_back(x.frameMs);
-        vexaKey.push_back(v.burstMsPerKey * 1000);
-        xcalcKey.push_back(x.burstMsPerKey * 1000);
-        vexaRss.push_back(double(v.rssKiB));
-        xcalcRss.push_back(double(x.rssKiB));
     }
     stopServer(server);
 
-    printf("\nmedians over %d rounds          vexa      xcalc   ratio (median of per-round ratios)\n", rounds);
-    printf("exec to map (ms)            %8.2f   %8.2f   %.2f x   goal <= 0.30\n", median(vexaMap),
-           median(xcalcMap), median(mapRatio));
-    printf("  of it on a CPU (ms)       %8.2f   %8.2f\n", median(vexaCpu), median(xcalcCpu));
-    printf("exec to first frame (ms)    %8.2f   %8.2f   %.2f x   goal <= 0.30\n", median(vexaFrame),
-           median(xcalcFrame), median(frameRatio));
-    printf("RSS 1 s after map (KiB)     %8.0f   %8.0f   %.2f x   goal <= 1.40\n", median(vexaRss),
-           median(xcalcRss), median(rssRatio));
-    printf("burst, wall time per key (us) %6.2f   %8.2f   %.2f x   goal <= 1.50\n", median(vexaKey),
-           median(xcalcKey), median(keyRatio));
-    printf("rounds whose display did not end at %d: vexa %d of %d, xcalc %d of %d\n", BURST_ADDS + 1,
-           vexaWrong, rounds, xcalcWrong, rounds);
+    printf("\nmedians over %d rounds; ratios are medians of the per-round ratios to xcalc\n", rounds);
+    printf("%-12s %9s %9s %9s %9s %10s %8s %8s %8s %8s  %s\n", "program", "map ms", "CPU ms",
+           "frame ms", "RSS KiB", "us/key", "map x", "frame x", "RSS x", "key x", "wrong");
+    for (size_t i = 0; i < count; i++) {
+        const Figures &f = figures[i];
+        printf("%-12s %9.2f %9.2f %9.2f %9.0f %10.2f %8.2f %8.2f %8.2f %8.2f  %d of %d\n",
+               programs[i].name, median(f.map), median(f.cpu), median(f.frame), median(f.rss),
+               median(f.key), median(f.mapRatio), median(f.frameRatio), median(f.rssRatio),
+               median(f.keyRatio), f.wrong, rounds);
+    }
+    printf("goals: map and first frame <= 0.30 x, RSS <= 1.40 x, burst <= 1.50 x per key, "
+           "no round wrong (the display ends at %d)\n", BURST_ADDS + 1);
+    int vexaWrong = 0;
+    for (size_t i = 0; i < peer; i++)
+        vexaWrong += figures[i].wrong;
     return vexaWrong == 0 ? 0 : 1;
 }
