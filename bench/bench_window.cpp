@@ -1,13 +1,20 @@
 // The window beside xcalc -rpn, side by side on one private Xvfb: start-up
-// (exec until the top level is mapped, and until the LCD's first full frame is
-// on the screen), resident memory 1 s after the map, and a burst of "1",
-// Return, then 1000 x "1+" sent through XTest as fast as it goes (keys lost,
-// wall time per key). The window runs three ways: with its core fonts, with
-// its display drawn through Xft (-fa, the same 12 x 24 cell), and scaled at
-// Xft.dpi 192 (every text through Xft, twice the size). A warm-up round, then
-// 7 rounds that rotate which program goes first; the figures are medians of
-// the per-round ratios to xcalc. Not a Google Benchmark: each trial is a
+// (exec until the top level is mapped, and until the display's first full
+// frame is on the screen), resident memory 1 s after the map, and a burst of
+// "1", Return, then 1000 x "1+" sent through XTest as fast as it goes (keys
+// lost, wall time per key). The window runs three ways: with its core fonts,
+// with its display drawn through Xft (-fa, the same 12 x 24 cell), and scaled
+// at Xft.dpi 192 (every text through Xft, twice the size). A warm-up round,
+// then 7 rounds that rotate which program goes first; the figures are medians
+// of the per-round ratios to xcalc. Not a Google Benchmark: each trial is a
 // whole program run.
+//
+// The first frame is timed from pictures of the whole top level read from the
+// map on, before the harness looks for the display's window; the display's
+// place is found afterwards and the first picture with its frame drawn gives
+// the time. A second, start-up-only run of each program per round times it the
+// older way, searching for the display first and then polling it, which
+// counts the search and misses any frame drawn during it: both are printed.
 //
 //     build/bench_window [--rounds N]
 #include <X11/Xlib.h>
@@ -136,9 +143,58 @@ Window findXcalcLcd(UiServer *server, Window window)
     return 0;
 }
 
+// One picture of the top level and when it was read.
+struct Picture {
+    double atMs;
+    XImage *image;
+};
+
+// Reads the whole top level from now on, keeping each picture that differs
+// from the one before, until it has not changed for SETTLED_MS (or 5 s).
+std::vector<Picture> watchTopLevel(UiServer *server, Window shell)
+{
+    constexpr double SETTLED_MS = 300;
+    UiRect r = windowRect(server, shell);
+    std::vector<Picture> pictures;
+    std::string last;
+    double start = nowMs(), lastChange = start;
+    while (nowMs() - lastChange < SETTLED_MS && nowMs() - start < 5000) {
+        XImage *image = XGetImage(server->display, shell, 0, 0, unsigned(r.width),
+                                  unsigned(r.height), AllPlanes, ZPixmap);
+        double at = nowMs();
+        if (!image)
+            break;
+        std::string bytes(image->data, size_t(image->bytes_per_line) * size_t(r.height));
+        if (bytes != last) {
+            pictures.push_back({at, image});
+            last.swap(bytes);
+            lastChange = at;
+        } else {
+            XDestroyImage(image);
+        }
+        sleepMs(0.2);
+    }
+    return pictures;
+}
+
+// True when the part (x, y, width, height) of a picture holds more than one
+// pixel value.
+bool pictureHasInk(XImage *image, int x, int y, int width, int height)
+{
+    if (x < 0 || y < 0 || x + width > image->width || y + height > image->height)
+        return false;
+    unsigned long first = XGetPixel(image, x, y);
+    for (int j = y; j < y + height; j++)
+        for (int i = x; i < x + width; i++)
+            if (XGetPixel(image, i, j) != first)
+                return true;
+    return false;
+}
+
 struct Trial {
     bool ok = false;
     double mapMs = 0, cpuAtMapMs = 0, frameMs = 0, burstMsPerKey = 0;
+    double searchFirstFrameMs = 0; // the start-up-only run: the display found, then polled
     long rssKiB = 0;
     std::string result; // what the display shows after the burst
 };
@@ -152,7 +208,12 @@ struct Program {
     double points, dpi; // its size
 };
 
-Trial runTrial(UiServer *server, const Program &program)
+// How a trial times the first frame: from pictures of the whole top level
+// read from the map on (then resident memory and the burst follow), or the
+// older way, searching for the display first (start-up only).
+enum FrameWatch { WATCH_TOP_LEVEL, SEARCH_FIRST };
+
+Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATCH_TOP_LEVEL)
 {
     Trial trial;
     drainEvents(server);
@@ -169,6 +230,9 @@ Trial runTrial(UiServer *server, const Program &program)
         return trial;
     }
     trial.mapMs = mapped - start;
+    std::vector<Picture> pictures;
+    if (watch == WATCH_TOP_LEVEL)
+        pictures = watchTopLevel(server, shell);
 
     // The region whose drawing completes the first frame, and the one the
     // burst's result shows in.
@@ -189,9 +253,31 @@ Trial runTrial(UiServer *server, const Program &program)
         UiRect r = windowRect(server, lcd);
         firstFrame = result = {lcd, 0, 0, r.width, r.height};
     }
-    while (!regionHasInk(server, firstFrame) && nowMs() - mapped < 5000)
-        sleepMs(0.2);
-    trial.frameMs = nowMs() - start;
+    if (watch == SEARCH_FIRST) {
+        while (!regionHasInk(server, firstFrame) && nowMs() - mapped < 5000)
+            sleepMs(0.2);
+        trial.searchFirstFrameMs = nowMs() - start;
+        closeVexa(app);
+        trial.ok = true;
+        return trial;
+    }
+    // The region in the top level's pictures.
+    UiRect shellRect = windowRect(server, shell);
+    UiRect frameRect = windowRect(server, firstFrame.window);
+    int frameX = frameRect.rootX - shellRect.rootX + firstFrame.x;
+    int frameY = frameRect.rootY - shellRect.rootY + firstFrame.y;
+    trial.frameMs = -1;
+    for (const Picture &picture : pictures) {
+        if (trial.frameMs < 0 &&
+            pictureHasInk(picture.image, frameX, frameY, firstFrame.width, firstFrame.height))
+            trial.frameMs = picture.atMs - start;
+        XDestroyImage(picture.image);
+    }
+    if (trial.frameMs < 0) {
+        fprintf(stderr, "%s: no first frame within the top level's pictures\n", program.name);
+        closeVexa(app);
+        return trial;
+    }
 
     sleepMs(1000 - (nowMs() - mapped));
     trial.rssKiB = residentKiB(app->pid);
@@ -273,52 +359,66 @@ int main(int argc, char **argv)
 
     // Per program: its figures and their ratios to xcalc's of the same round.
     struct Figures {
-        std::vector<double> map, cpu, frame, rss, key;
-        std::vector<double> mapRatio, frameRatio, rssRatio, keyRatio;
+        std::vector<double> map, cpu, frame, searchFrame, rss, key;
+        std::vector<double> mapRatio, frameRatio, searchFrameRatio, rssRatio, keyRatio;
         int wrong = 0;
     };
     std::vector<Figures> figures(count);
-    printf("%-5s %-10s %9s %9s %9s %9s %10s  %s\n", "round", "program", "map ms", "CPU ms",
-           "frame ms", "RSS KiB", "us/key", "display after the burst");
+    printf("%-5s %-10s %9s %9s %9s %9s %9s %10s  %s\n", "round", "program", "map ms", "CPU ms",
+           "frame ms", "found ms", "RSS KiB", "us/key", "display after the burst");
     for (int round = 0; round < rounds; round++) {
         std::vector<Trial> trials(count);
-        for (size_t k = 0; k < count; k++) {
-            size_t i = (k + size_t(round)) % count; // each program goes first in turn
-            trials[i] = runTrial(server, programs[i]);
-            if (!trials[i].ok) {
-                fprintf(stderr, "bench_window: round %d failed\n", round + 1);
-                stopServer(server);
-                return 1;
+        // Each program goes first in turn; then the older timing, display
+        // found first, in a start-up-only run each.
+        for (FrameWatch watch : {WATCH_TOP_LEVEL, SEARCH_FIRST}) {
+            for (size_t k = 0; k < count; k++) {
+                size_t i = (k + size_t(round)) % count;
+                Trial t = runTrial(server, programs[i], watch);
+                if (!t.ok) {
+                    fprintf(stderr, "bench_window: round %d failed\n", round + 1);
+                    stopServer(server);
+                    return 1;
+                }
+                if (watch == WATCH_TOP_LEVEL)
+                    trials[i] = t;
+                else
+                    trials[i].searchFirstFrameMs = t.searchFirstFrameMs;
             }
         }
         const Trial &x = trials[peer];
         for (size_t i = 0; i < count; i++) {
             const Trial &t = trials[i];
             Figures &f = figures[i];
-            printf("%-5d %-10s %9.2f %9.2f %9.2f %9ld %10.2f  %s\n", round + 1, programs[i].name,
-                   t.mapMs, t.cpuAtMapMs, t.frameMs, t.rssKiB, t.burstMsPerKey * 1000, t.result.c_str());
+            printf("%-5d %-10s %9.2f %9.2f %9.2f %9.2f %9ld %10.2f  %s\n", round + 1,
+                   programs[i].name, t.mapMs, t.cpuAtMapMs, t.frameMs, t.searchFirstFrameMs,
+                   t.rssKiB, t.burstMsPerKey * 1000, t.result.c_str());
             f.wrong += lastWord(t.result) != std::to_string(BURST_ADDS + 1);
             f.map.push_back(t.mapMs);
             f.cpu.push_back(t.cpuAtMapMs);
             f.frame.push_back(t.frameMs);
+            f.searchFrame.push_back(t.searchFirstFrameMs);
             f.rss.push_back(double(t.rssKiB));
             f.key.push_back(t.burstMsPerKey * 1000);
             f.mapRatio.push_back(t.mapMs / x.mapMs);
             f.frameRatio.push_back(t.frameMs / x.frameMs);
+            f.searchFrameRatio.push_back(t.searchFirstFrameMs / x.searchFirstFrameMs);
             f.rssRatio.push_back(double(t.rssKiB) / double(x.rssKiB));
             f.keyRatio.push_back(t.burstMsPerKey / x.burstMsPerKey);
         }
     }
     stopServer(server);
 
-    printf("\nmedians over %d rounds; ratios are medians of the per-round ratios to xcalc\n", rounds);
-    printf("%-12s %9s %9s %9s %9s %10s %8s %8s %8s %8s  %s\n", "program", "map ms", "CPU ms",
-           "frame ms", "RSS KiB", "us/key", "map x", "frame x", "RSS x", "key x", "wrong");
+    printf("\nmedians over %d rounds; \"x\" columns: medians of the per-round ratios to xcalc;\n"
+           "\"found\": the first frame timed the older way, the display found first\n", rounds);
+    printf("%-11s %7s %7s %7s %7s %8s %8s %7s %7s %7s %7s %7s  %s\n", "program", "map ms",
+           "CPU ms", "frame", "found", "RSS KiB", "us/key", "map x", "frame x", "found x", "RSS x",
+           "key x", "wrong");
     for (size_t i = 0; i < count; i++) {
         const Figures &f = figures[i];
-        printf("%-12s %9.2f %9.2f %9.2f %9.0f %10.2f %8.2f %8.2f %8.2f %8.2f  %d of %d\n",
-               programs[i].name, median(f.map), median(f.cpu), median(f.frame), median(f.rss),
-               median(f.key), median(f.mapRatio), median(f.frameRatio), median(f.rssRatio),
+        printf("%-11s %7.2f %7.2f %7.2f %7.2f %8.0f %8.2f %7.2f %7.2f %7.2f %7.2f %7.2f  %d of %d\n",
+               programs[i].name, median(f.map), median(f.cpu), median(f.frame),
+               median(f.searchFrame), median(f.rss), median(f.key), median(f.mapRatio),
+               median(f.frameRatio), median(f.searchFrameRatio), median(f.rssRatio),
                median(f.keyRatio), f.wrong, rounds);
     }
     printf("goals: map and first frame <= 0.30 x, RSS <= 1.40 x, burst <= 1.50 x per key, "
