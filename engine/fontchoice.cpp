@@ -6,8 +6,7 @@
 #include <cstring>
 
 const char *const defaultLCDFace = "DejaVu Sans Mono";
-const char *const widgetFace = "DejaVu Sans";
-const char *const widgetMonoFace = "DejaVu Sans Mono";
+const char *const widgetFace = "DejaVu Sans Mono";
 
 // Sizes and resolutions beyond these are taken for typing mistakes.
 constexpr double MAX_POINTS = 200.0;

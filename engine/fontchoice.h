@@ -14,10 +14,11 @@ constexpr double MAX_UNSCALED_DPI = 120.0;
 // so at any resolution its cell is as many millimetres as that one.
 extern const char *const defaultLCDFace;
 constexpr double DEFAULT_LCD_POINTS = 15.0;
-// The faces of the buttons, menus and mode line, and of the fixed-column texts
-// (the mode line, the help windows), at the size of today's core "fixed" font.
+// The face of the buttons, menus, mode line and help windows when the window
+// scales, at the size of the core "fixed" font they have otherwise. Monospaced
+// like "fixed", so the help text's columns hold; the display's face, so that
+// one font file serves the whole window.
 extern const char *const widgetFace;
-extern const char *const widgetMonoFace;
 constexpr double WIDGET_POINTS = 9.0;
 
 struct FontChoice {

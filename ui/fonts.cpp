@@ -25,9 +25,8 @@ static XtResource faceResources[] = {
      XtOffsetOf(FaceResources, faceSize), XtRImmediate, nullptr},
 };
 
-// The render tables of a scaled window: Xft faces for every text widget, the
-// fixed-column ones (the mode line, the help windows) monospaced. A resource a
-// person set for the same widgets stays as it is.
+// The render table of a scaled window: an Xft face for every text widget. A
+// resource a person set for the same widgets stays as it is.
 struct ScaledResource {
     const char *specifier;
     const char *value;
@@ -39,9 +38,6 @@ static const ScaledResource scaledResources[] = {
     {"*renderTable.fontType", "FONT_IS_XFT"},
     {"*renderTable.fontName", widgetFace},
     {"*renderTable.fontSize", widgetPoints.c_str()},
-    {"*modeDisplay.renderTable.fontName", widgetMonoFace},
-    {"*help_text.renderTable.fontName", widgetMonoFace},
-    {"*license_text.renderTable.fontName", widgetMonoFace},
 };
 
 static const char *xftDpiResource(XrmDatabase database)
