@@ -81,6 +81,14 @@ int ignoreXErrors(Display *, XErrorEvent *)
 
 } // namespace
 
+// The harness draws glyphs through Xft in the test's own process: fontconfig's
+// patterns hold their parts as offsets, which LeakSanitizer cannot follow (see
+// tests/ui/lsan.supp). Read only by LeakSanitizer, when it is linked in.
+extern "C" const char *__lsan_default_suppressions(void)
+{
+    return "leak:libfontconfig.so\n";
+}
+
 // ---- The X server -------------------------------------------------------
 
 const char *serverSkipReason(void)
