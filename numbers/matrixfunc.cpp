@@ -28,8 +28,7 @@ static Number *copyConjugated(const Number *e)
 
 Number *trnNumber(const Number *a)
 {
-    if (!a)
-        fatalError(stderr, "trnNumber(NULL)\n");
+    checkNumber(a, "trnNumber(NULL)\n");
     if (a->kind != MATRIX) {
         if (a->kind != REAL && a->kind != COMPLEX)
             fatalError(stderr, "Error: Unknown number type\n");
@@ -197,8 +196,7 @@ static Number *eliminationDeterminant(const Matrix *m)
 
 Number *detNumber(const Number *a)
 {
-    if (!a)
-        fatalError(stderr, "detNumber(NULL)\n");
+    checkNumber(a, "detNumber(NULL)\n");
     if (a->kind != MATRIX) {
         if (a->kind != REAL && a->kind != COMPLEX)
             fatalError(stderr, "Error: Unknown number type\n");

@@ -71,8 +71,7 @@ static Number *frobeniusNumber(const Matrix *m)
 
 Number *absNumber(const Number *a)
 {
-    if (!a)
-        fatalError(stderr, "absNumber(NULL)\n");
+    checkNumber(a, "absNumber(NULL)\n");
     switch (a->kind) {
     case REAL:
         return wrapNumberReal(absReal(getNumberReal(a)));
@@ -101,8 +100,7 @@ static Real *argReal(const Real *x)
 
 Number *argNumber(const Number *a)
 {
-    if (!a)
-        fatalError(stderr, "argNumber(NULL)\n");
+    checkNumber(a, "argNumber(NULL)\n");
     switch (a->kind) {
     case REAL:
         return wrapNumberReal(argReal(getNumberReal(a)));
@@ -134,8 +132,7 @@ static Number *conjMatrixNumber(const Matrix *m)
 
 Number *conjNumber(const Number *a)
 {
-    if (!a)
-        fatalError(stderr, "conjNumber(NULL)\n");
+    checkNumber(a, "conjNumber(NULL)\n");
     switch (a->kind) {
     case REAL:
         return setNumberNumber(newNumber(), a);
@@ -161,8 +158,8 @@ static double flooredMod(double y, double x)
 
 Number *modNumber(const Number *y, const Number *x)
 {
-    if (!y || !x)
-        fatalError(stderr, "modNumber(NULL)\n");
+    checkNumber(y, "modNumber(NULL)\n");
+    checkNumber(x, "modNumber(NULL)\n");
     if (!isKnownKind(y->kind) || !isKnownKind(x->kind))
         failUnknownKind();
     if (y->kind != REAL || x->kind != REAL)
