@@ -14,6 +14,7 @@
 #include "ui/fonts.h"
 #include "ui/icon.xbm"
 #include "ui/mainwindow.h"
+#include "ui/session.h"
 #include "ui/startoptions.h"
 
 Widget topLevel;
@@ -54,7 +55,7 @@ _X_NORETURN static void toolkitErrorHandler(String name, String type, String cla
 // Closing the window from the window manager ends the program, as File -> Quit does.
 static void deleteWindowCB(Widget, XtPointer, XtPointer)
 {
-    exit(0);
+    endSession(0);
 }
 
 static void setIcon(Widget shell)
@@ -80,6 +81,8 @@ int main(int argc, char **argv)
         fputs("Error: Could not initalize data structures.\n", stderr);
         exit(1);
     }
+    // The saved session is read before the window is built: the first frame shows it.
+    startSession(app, topLevel);
 
     chooseWindowFonts(topLevel);
     Widget mainWindow = createMainWindow(topLevel);
@@ -92,6 +95,5 @@ int main(int argc, char **argv)
     setShellSizeHints(topLevel);
 
     XtRealizeWidget(topLevel);
-    XtAppMainLoop(app);
-    return 0;
+    runSession(app);
 }

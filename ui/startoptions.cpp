@@ -12,6 +12,9 @@
 #include "version.h"
 
 XrmOptionDescRec windowOptions[] = {
+    {const_cast<char *>("-nostate"), const_cast<char *>(".saveState"), XrmoptionNoArg,
+     const_cast<char *>("False")},
+    {const_cast<char *>("-state"), const_cast<char *>(".stateFile"), XrmoptionSepArg, nullptr},
     {const_cast<char *>("-fa"), const_cast<char *>(".faceName"), XrmoptionSepArg, nullptr},
     {const_cast<char *>("-fs"), const_cast<char *>(".faceSize"), XrmoptionSepArg, nullptr},
 };
@@ -38,6 +41,8 @@ const char usageText[] =
     "  -rv, -reverse               reverse video\n"
     "  -xrm resourcestring         one resource line, as in a resource file\n"
     "Options of vexa:\n"
+    "  -nostate                    neither read nor save the stack (vexa.saveState: False)\n"
+    "  -state file                 keep the stack in file, not $XDG_STATE_HOME/vexa/stack\n"
     "  -fa name                    the display's scalable font face (faceName)\n"
     "  -fs points                  its size in points (faceSize)\n"
     "  -help, --help               print this text and exit\n"
@@ -45,7 +50,7 @@ const char usageText[] =
     "Other arguments are reported and ignored. See vexa(1).\n";
 
 // The toolkit's standard options (those of XtOpenDisplay), and whether each
-// takes the next argument as its value.
+// takes the next argument as its value; vexa's own are windowOptions.
 struct ToolkitOption {
     const char *name;
     bool takesValue;

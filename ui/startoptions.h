@@ -4,8 +4,8 @@
 #pragma once
 #include <X11/Xresource.h>
 
-// vexa's own options that the toolkit parses into resources (-fa, -fs), for
-// XtAppInitialize.
+// vexa's own options that the toolkit parses into resources (-nostate, -state,
+// -fa, -fs), for XtAppInitialize.
 extern XrmOptionDescRec windowOptions[];
 extern const unsigned windowOptionCount;
 
