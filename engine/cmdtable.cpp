@@ -71,6 +71,12 @@ static const Command namedRow[] = {
     {"Mtrx", "matrix", "Create or decompose a matrix.", commandCB, matrixCmd},
     {"Quit", "quit", "Quit VEXA.", commandCB, quitCmd},
     {"Clear", "clear", "Resets and clears VEXA to it's initial state.", commandCB, clearAll},
+    {"Abs", "abs", "Absolute value, modulus or matrix norm.", commandCB, absCmd},
+    {"Arg", "arg", "Angle of a complex number.", commandCB, argCmd},
+    {"Conj", "conj", "Complex conjugate.", commandCB, conjCmd},
+    {"Mod", "mod", "Remainder of y / x, with the sign of x.", commandCB, modCmd},
+    {"Trn", "trn", "Transpose of a matrix (conjugate for complex).", commandCB, trnCmd},
+    {"Det", "det", "Determinant of a square matrix.", commandCB, detCmd},
 };
 
 template <size_t N>

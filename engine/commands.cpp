@@ -14,18 +14,16 @@
 #include "engine/dispatch.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
+#include "engine/modes.h"
 #include "engine/stack.h"
 #include "numbers/constants.h"
 #include "numbers/fatal.h"
+#include "numbers/matrixfunc.h"
 #include "numbers/number.h"
+#include "numbers/numberfunc.h"
 #include "numbers/numberops.h"
 
 static void (*quitHandler)(void) = nullptr;
-
-static Number *newRealNumber(const Real *r)
-{
-    return setNumberReal(newNumber(), r);
-}
 
 // The frame of every one-operand command.
 static void runUnary(const char *name, Number *(*operation)(const Number *))
@@ -99,15 +97,22 @@ void asinCmd(void) { runUnary("asin", asinNumber); }
 void acosCmd(void) { runUnary("acos", acosNumber); }
 void atanCmd(void) { runUnary("atan", atanNumber); }
 
+void absCmd(void) { runUnary("abs", absNumber); }
+void argCmd(void) { runUnary("arg", argNumber); }
+void conjCmd(void) { runUnary("conj", conjNumber); }
+void trnCmd(void) { runUnary("trn", trnNumber); }
+void detCmd(void) { runUnary("det", detNumber); }
+
 void addCmd(void) { runBinary("+", addNumber); }
 void subCmd(void) { runBinary("-", subNumber); }
 void mulCmd(void) { runBinary("*", mulNumber); }
 void divCmd(void) { runBinary("/", divNumber); }
 void powCmd(void) { runBinary("pow", powNumber); }
+void modCmd(void) { runBinary("mod", modNumber); }
 
-void tenxCmd(void) { runPower("10^x", newRealNumber(tenReal), true); }
+void tenxCmd(void) { runPower("10^x", setNumberReal(newNumber(), tenReal), true); }
 void sqrCmd(void) { runPower("sqr", setNumberDouble(newNumber(), 2.0), false); }
-void sqrtCmd(void) { runPower("sqrt", newRealNumber(halfReal), false); }
+void sqrtCmd(void) { runPower("sqrt", setNumberReal(newNumber(), halfReal), false); }
 
 void nrootCmd(void)
 {
@@ -160,12 +165,33 @@ void dropCmd(void)
 void piCmd(void)
 {
     enterEntry();
-    pushStack(newRealNumber(piReal));
+    pushStack(setNumberReal(newNumber(), piReal));
+}
+
+// A complex number on level 1 is taken apart into the two numbers that build
+// it in the current coordinates: real and imaginary parts, or modulus and
+// angle in the current unit.
+static void takeCmplxApart(void)
+{
+    Number *n = popStack();
+    const Cmplx *z = getNumberCmplx(n);
+    if (getPolarMode() == POLAR) {
+        pushStack(wrapNumberReal(absCmplx(z)));
+        pushStack(wrapNumberReal(argModeCmplx(z)));
+    } else {
+        pushStack(setNumberReal(newNumber(), z->re));
+        pushStack(setNumberReal(newNumber(), z->im));
+    }
+    freeNumber(n);
 }
 
 void cplxCmd(void)
 {
     enterEntry();
+    if (getStackDepth() >= 1 && peekStack(0)->kind == COMPLEX) {
+        takeCmplxApart();
+        return;
+    }
     if (checkArgs("cplx", 2))
         return;
     Number *x = popStack();

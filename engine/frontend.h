@@ -8,8 +8,8 @@
 #include "numbers/constants.h"
 #include "engine/stack.h"
 
-// Keys and pasted bytes: handleKeysym and handleTranslatedKey for a translated
-// key, feedKeys for bytes as typed (one redraw at the end).
+// Keys and pasted bytes: handleTranslatedKey for a translated key, feedKeys
+// for bytes as typed (one redraw at the end).
 #include "engine/keyboard.h"
 
 // The button pad walks commandTable's first padRowCount rows and passes each
@@ -35,7 +35,7 @@
 
 // The display: numRows x numCols cells in lcdLines, sized by resizeLCDGrid,
 // filled by layoutLCD or redrawLCD, painted by the drawer given to
-// setLCDDrawer; setShortLCD and getDisplayMode for the display length;
+// setLCDDrawer; setShortLCD for the display length;
 // clearAll for the Clear menu item.
 #include "engine/lcdgrid.h"
 

@@ -18,12 +18,6 @@ void checkCmplx(const Cmplx *c, const char *message)
         fatalError(stderr, message);
 }
 
-static void checkReal(const Real *r, const char *message)
-{
-    if (!r)
-        fatalError(stderr, message);
-}
-
 static Real *copyReal(const Real *r)
 {
     return setRealReal(newReal(), r);

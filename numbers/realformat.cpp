@@ -87,8 +87,7 @@ static void formatShortInteger(char *text, double x)
 
 char *printReal(const Real *r)
 {
-    if (!r)
-        fatalError(stderr, "printReal(NULL)\n");
+    checkReal(r, "printReal(NULL)\n");
     if (r->type != REAL_FINITE && r->type != REAL_NAN && r->type != REAL_INFINITY)
         fatalError(stderr, "Error: printReal: invalid type\n");
     char *text = static_cast<char *>(checkedMalloc(REAL_TEXT_SIZE, "Malloc"));

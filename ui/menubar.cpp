@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/frontend.h"
 #include "ui/helpwindows.h"
@@ -33,11 +34,6 @@ struct Cascade {
     int cascadeCount;
 };
 
-template <typename T, size_t N>
-static constexpr int countOf(const T (&)[N])
-{
-    return static_cast<int>(N);
-}
 
 static const MenuItem fileItems[] = {
     {"Clear", "Ctrl<Key>l", "Ctrl+l", clearCB, 0},
@@ -72,22 +68,22 @@ static const MenuItem helpItems[] = {
 };
 
 static const Cascade optionsCascades[] = {
-    {"BasePullDown", "basePulldown", "Base", XK_B, baseItems, countOf(baseItems), nullptr, 0},
-    {"RadixPullDown", "radixPulldown", "Radix", XK_R, radixItems, countOf(radixItems), nullptr, 0},
-    {"CModePullDown", "cmodePulldown", "Coordinate Mode", XK_C, cmodeItems, countOf(cmodeItems),
+    {"BasePullDown", "basePulldown", "Base", XK_B, baseItems, std::size(baseItems), nullptr, 0},
+    {"RadixPullDown", "radixPulldown", "Radix", XK_R, radixItems, std::size(radixItems), nullptr, 0},
+    {"CModePullDown", "cmodePulldown", "Coordinate Mode", XK_C, cmodeItems, std::size(cmodeItems),
         nullptr, 0},
-    {"DModePullDown", "dmodePulldown", "Display Mode", XK_D, dmodeItems, countOf(dmodeItems),
+    {"DModePullDown", "dmodePulldown", "Display Mode", XK_D, dmodeItems, std::size(dmodeItems),
         nullptr, 0},
 };
 
 // The bar reads File, Options, Help; the last goes to the bar's right end.
 static const Cascade barCascades[] = {
-    {"FilePullDown", "fileMenu", "File", XK_F, fileItems, countOf(fileItems), nullptr, 0},
+    {"FilePullDown", "fileMenu", "File", XK_F, fileItems, std::size(fileItems), nullptr, 0},
     {"OptionsPullDown", "optionsMenu", "Options", XK_O, nullptr, 0, optionsCascades,
-        countOf(optionsCascades)},
-    {"HelpPullDown", "helpMenu", "Help", XK_H, helpItems, countOf(helpItems), nullptr, 0},
+        std::size(optionsCascades)},
+    {"HelpPullDown", "helpMenu", "Help", XK_H, helpItems, std::size(helpItems), nullptr, 0},
 };
-constexpr int BAR_COUNT = countOf(barCascades);
+constexpr int BAR_COUNT = static_cast<int>(std::size(barCascades));
 
 static Widget createCascade(Widget parent, const Cascade &cascade, Widget pulldown)
 {

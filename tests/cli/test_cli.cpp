@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -300,7 +301,7 @@ TEST(CliPaste, MegabyteOfGarbageEndsSane)
     const char *words[] = {"sin",  "mtrx", "matrix", "cplx", "dup", "drop", "swap",
                            "pow",  "inv",  "nroot",  "ln",   "exp", "tenx", "neg",
                            "sqrt", "atan", "clear",  "pi",   "1e",  "e-",   ".5"};
-    const size_t wordCount = sizeof words / sizeof words[0];
+    const size_t wordCount = std::size(words);
     std::string garbage;
     uint32_t state = 12345;
     auto next = [&state]() {

@@ -88,7 +88,7 @@ TEST(CommandLookup, EveryNameFindsItsOwnEntry)
             EXPECT_EQ(findCommand(entry->name, &matches), entry) << entry->name;
             EXPECT_EQ(matches, 1) << entry->name;
         }
-    EXPECT_EQ(named, 26);
+    EXPECT_EQ(named, 32);
 }
 
 // The shortest unique form of every name, in table order: it finds the name,
@@ -103,6 +103,8 @@ TEST(CommandLookup, ShortestForms)
         {"sqr", "sqr"},  {"po", "pow"},       {"te", "tenx"},  {"e", "exp"},
         {"cp", "cplx"},  {"com", "complex"},  {"mt", "mtrx"},  {"ma", "matrix"},
         {"q", "quit"},   {"cl", "clear"},
+        {"ab", "abs"},   {"ar", "arg"},       {"con", "conj"}, {"mo", "mod"},
+        {"tr", "trn"},   {"de", "det"},
     };
     for (const auto &form : forms) {
         SCOPED_TRACE(form[0]);
@@ -157,13 +159,13 @@ TEST(CommandLookup, PrefixesWholeNamesAndCase)
         {"sq", nullptr, 2},
         {"sqr", "sqr", 1},        // a whole name wins over "sqrt"
         {"sqrt", "sqrt", 1},
-        {"co", nullptr, 2},       // cos, complex
-        {"c", nullptr, 4},        // cos, cplx, complex, clear
-        {"m", nullptr, 2},        // two names of one action still differ
-        {"d", nullptr, 2},
-        {"a", nullptr, 3},
+        {"co", nullptr, 3},       // cos, complex, conj
+        {"c", nullptr, 5},        // cos, cplx, complex, clear, conj
+        {"m", nullptr, 3},        // two names of one action still differ, and mod
+        {"d", nullptr, 3},        // dup, drop, det
+        {"a", nullptr, 5},        // asin, acos, atan, abs, arg
         {"n", nullptr, 2},
-        {"t", nullptr, 2},
+        {"t", nullptr, 3},        // tan, tenx, trn
         {"matri", "matrix", 1},
         {"qui", "quit", 1},
         {"quitx", nullptr, 0},    // longer than every name
@@ -376,7 +378,7 @@ TEST(Buttons, CommandButtonsEnterTheLineFirst)
             EXPECT_EQ(getErrorText(), pushedError);
             checked++;
         }
-    EXPECT_EQ(checked, 25);
+    EXPECT_EQ(checked, 31);
 }
 
 TEST(Buttons, DropLeavesTheLineAndDelNeverDrops)
