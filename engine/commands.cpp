@@ -306,6 +306,38 @@ void matrixCmd(void)
     }
 }
 
+// The digit count of a display format from level 1: popped and used when it
+// is a whole number 0 ... 15, and otherwise left with a message.
+static void runFormat(const char *name, int format)
+{
+    enterEntry();
+    if (checkArgs(name, 1))
+        return;
+    const Number *top = peekStack(0);
+    if (top->kind != REAL) {
+        formatError("%s Error: Bad Argument Type.", name);
+        return;
+    }
+    const Real *n = getNumberReal(top);
+    if (n->type != REAL_FINITE || n->value != std::trunc(n->value) || n->value < 0.0 ||
+        n->value > FORMAT_DIGITS_MAX) {
+        formatError("%s Error: Bad Argument Value.", name);
+        return;
+    }
+    setFormatMode(format, static_cast<int>(n->value));
+    freeNumber(popStack());
+}
+
+void fixCmd(void) { runFormat("fix", FIXED); }
+void sciCmd(void) { runFormat("sci", SCIENTIFIC); }
+void engCmd(void) { runFormat("eng", ENGINEERING); }
+
+void stdCmd(void)
+{
+    enterEntry();
+    setFormatMode(STANDARD, 0);
+}
+
 void quitCmd(void)
 {
     if (quitHandler) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "numbers/calcstate.h"
+#include "numbers/displayformat.h"
 #include "numbers/fatal.h"
 
 // The base-b digits of the integer part of x (x >= 0), most significant first,
@@ -110,7 +111,9 @@ char *printReal(const Real *r)
         formatRadixReal(text, r->value, 16, "0x", "0x0");
         break;
     default: // decimal, and any base that no caller stores
-        if (isShortIntegerReal(r->value))
+        if (getFormatMode() != STANDARD)
+            formatDisplayReal(text, REAL_TEXT_SIZE, r->value, getFormatMode(), getFormatDigits());
+        else if (isShortIntegerReal(r->value))
             formatShortInteger(text, r->value);
         else
             snprintf(text, REAL_TEXT_SIZE, "%.15g", r->value);

@@ -62,6 +62,15 @@ static const MenuItem dmodeItems[] = {
     {"Long", nullptr, nullptr, displayModeCB, LONG_LCD},
 };
 
+// The display formats: Fixed, Scientific and Engineering take their digit
+// count from level 1, as the typed fix and sci do.
+static const MenuItem formatItems[] = {
+    {"Standard", nullptr, nullptr, formatCB, STANDARD},
+    {"Fixed", nullptr, nullptr, formatCB, FIXED},
+    {"Scientific", nullptr, nullptr, formatCB, SCIENTIFIC},
+    {"Engineering", nullptr, nullptr, formatCB, ENGINEERING},
+};
+
 static const MenuItem helpItems[] = {
     {"License", nullptr, nullptr, licenseCB, 0},
     {"Help", "Ctrl<Key>h", "Ctrl+h", helpCB, 0},
@@ -73,6 +82,8 @@ static const Cascade optionsCascades[] = {
     {"CModePullDown", "cmodePulldown", "Coordinate Mode", XK_C, cmodeItems, std::size(cmodeItems),
         nullptr, 0},
     {"DModePullDown", "dmodePulldown", "Display Mode", XK_D, dmodeItems, std::size(dmodeItems),
+        nullptr, 0},
+    {"FormatPullDown", "formatPulldown", "Format", XK_F, formatItems, std::size(formatItems),
         nullptr, 0},
 };
 
@@ -200,6 +211,28 @@ void displayModeCB(Widget, XtPointer clientData, XtPointer)
 {
     setShortLCD(modeOf(clientData));
     redrawLCD();
+}
+
+// The command of the format runs as a pressed button would: its message, if
+// any, stands in the error line; then the LCD, then the mode line.
+void formatCB(Widget, XtPointer clientData, XtPointer)
+{
+    clearError();
+    switch (modeOf(clientData)) {
+    case FIXED:
+        fixCmd();
+        break;
+    case SCIENTIFIC:
+        sciCmd();
+        break;
+    case ENGINEERING:
+        engCmd();
+        break;
+    default:
+        stdCmd();
+    }
+    redrawLCD();
+    updateModeDisplay();
 }
 
 void helpCB(Widget, XtPointer, XtPointer)
