@@ -44,6 +44,10 @@
 // clearAll for the Clear menu item.
 #include "engine/lcdgrid.h"
 
+// chooseFonts and faceAnswers: whether the window draws with the core fonts or
+// scales its faces through Xft, and with which face and size.
+#include "engine/fontchoice.h"
+
 // hasError, getErrorText, clearError: the message shown (vexa-cli's status).
 #include "engine/errorline.h"
 
