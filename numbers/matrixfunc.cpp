@@ -19,11 +19,7 @@ static Number *copyConjugated(const Number *e)
 {
     if (e->kind != COMPLEX)
         return setNumberNumber(newNumber(), e);
-    const Cmplx *z = getNumberCmplx(e);
-    Real *im = negReal(z->im);
-    if (im->type == REAL_FINITE)
-        im->value += 0.0; // a zero part stays +0
-    return wrapNumberCmplx(wrapCmplx(setRealReal(newReal(), z->re), im));
+    return wrapNumberCmplx(conjCmplx(getNumberCmplx(e)));
 }
 
 Number *trnNumber(const Number *a)

@@ -24,16 +24,6 @@ static Number *refuseType(const char *name)
     return nullptr;
 }
 
-// Conjugation negates the imaginary part; a zero stays +0, so that 3 conj
-// shows (3, 0) and not (3, -0).
-static Cmplx *conjCmplx(const Cmplx *z)
-{
-    Real *im = negReal(z->im);
-    if (im->type == REAL_FINITE)
-        im->value += 0.0;
-    return wrapCmplx(setRealReal(newReal(), z->re), im);
-}
-
 // The modulus of a real or complex element, as a new Real.
 static Real *modulusOf(const Number *n)
 {
