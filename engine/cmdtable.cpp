@@ -77,6 +77,9 @@ static const Command namedRow[] = {
     {"Mod", "mod", "Remainder of y / x, with the sign of x.", commandCB, modCmd},
     {"Trn", "trn", "Transpose of a matrix (conjugate for complex).", commandCB, trnCmd},
     {"Det", "det", "Determinant of a square matrix.", commandCB, detCmd},
+    {"Fix", "fix", "Show n digits after the point (n on level 1).", commandCB, fixCmd},
+    {"Sci", "sci", "Show n digits and an exponent (n on level 1).", commandCB, sciCmd},
+    {"Std", "std", "Show up to 15 significant digits.", commandCB, stdCmd},
 };
 
 template <size_t N>

@@ -25,11 +25,6 @@
 
 static void (*quitHandler)(void) = nullptr;
 
-static Number *newRealNumber(const Real *r)
-{
-    return setNumberReal(newNumber(), r);
-}
-
 // The frame of every one-operand command.
 static void runUnary(const char *name, Number *(*operation)(const Number *))
 {
@@ -115,9 +110,9 @@ void divCmd(void) { runBinary("/", divNumber); }
 void powCmd(void) { runBinary("pow", powNumber); }
 void modCmd(void) { runBinary("mod", modNumber); }
 
-void tenxCmd(void) { runPower("10^x", newRealNumber(tenReal), true); }
+void tenxCmd(void) { runPower("10^x", setNumberReal(newNumber(), tenReal), true); }
 void sqrCmd(void) { runPower("sqr", setNumberDouble(newNumber(), 2.0), false); }
-void sqrtCmd(void) { runPower("sqrt", newRealNumber(halfReal), false); }
+void sqrtCmd(void) { runPower("sqrt", setNumberReal(newNumber(), halfReal), false); }
 
 void nrootCmd(void)
 {
@@ -172,7 +167,7 @@ void dropCmd(void)
 void piCmd(void)
 {
     enterEntry();
-    pushStack(newRealNumber(piReal));
+    pushStack(setNumberReal(newNumber(), piReal));
 }
 
 // A complex number on level 1 is taken apart into the two numbers that build
@@ -311,6 +306,38 @@ void matrixCmd(void)
     default:
         fatalError(stderr, "Error: Unknown number type\n");
     }
+}
+
+// The digit count of a display format from level 1: popped and used when it
+// is a whole number 0 ... 15, and otherwise left with a message.
+static void runFormat(const char *name, int format)
+{
+    enterEntry();
+    if (checkArgs(name, 1))
+        return;
+    const Number *top = peekStack(0);
+    if (top->kind != REAL) {
+        formatError("%s Error: Bad Argument Type.", name);
+        return;
+    }
+    const Real *n = getNumberReal(top);
+    if (n->type != REAL_FINITE || n->value != std::trunc(n->value) || n->value < 0.0 ||
+        n->value > FORMAT_DIGITS_MAX) {
+        formatError("%s Error: Bad Argument Value.", name);
+        return;
+    }
+    setFormatMode(format, static_cast<int>(n->value));
+    freeNumber(popStack());
+}
+
+void fixCmd(void) { runFormat("fix", FIXED); }
+void sciCmd(void) { runFormat("sci", SCIENTIFIC); }
+void engCmd(void) { runFormat("eng", ENGINEERING); }
+
+void stdCmd(void)
+{
+    enterEntry();
+    setFormatMode(STANDARD, 0);
 }
 
 void quitCmd(void)

@@ -18,12 +18,6 @@ void checkCmplx(const Cmplx *c, const char *message)
         fatalError(stderr, message);
 }
 
-static void checkReal(const Real *r, const char *message)
-{
-    if (!r)
-        fatalError(stderr, message);
-}
-
 static Real *copyReal(const Real *r)
 {
     return setRealReal(newReal(), r);
@@ -239,6 +233,16 @@ Cmplx *negCmplx(const Cmplx *z)
 {
     checkCmplx(z, "negCmplx(NULL)\n");
     return wrapCmplx(negReal(z->re), negReal(z->im));
+}
+
+// The text would show a negated zero part as "-0": (3, 0) stays (3, 0).
+Cmplx *conjCmplx(const Cmplx *z)
+{
+    checkCmplx(z, "conjCmplx(NULL)\n");
+    Real *im = negReal(z->im);
+    if (im->type == REAL_FINITE)
+        im->value += 0.0;
+    return wrapCmplx(copyReal(z->re), im);
 }
 
 // The squared modulus re * re + im * im, unscaled as division wants it.

@@ -261,8 +261,7 @@ Cmplx *powCmplx(const Cmplx *a, const Cmplx *b)
 Cmplx *powCmplxReal(const Cmplx *a, const Real *x)
 {
     checkCmplx(a, "powCmplxReal(NULL)\n");
-    if (!x)
-        fatalError(stderr, "powCmplxReal(NULL)\n");
+    checkReal(x, "powCmplxReal(NULL)\n");
     if (isZeroCmplx(a))
         return powOfZero(x->value, 0.0, x->type == REAL_FINITE);
     if (isFiniteCmplx(a) && x->type == REAL_FINITE && x->value == 0.5)
@@ -279,8 +278,7 @@ Cmplx *powCmplxReal(const Cmplx *a, const Real *x)
 
 Cmplx *powRealCmplx(const Real *x, const Cmplx *b)
 {
-    if (!x)
-        fatalError(stderr, "powRealCmplx(NULL)\n");
+    checkReal(x, "powRealCmplx(NULL)\n");
     checkCmplx(b, "powRealCmplx(NULL)\n");
     if (x->type == REAL_FINITE && x->value == 0.0)
         return powOfZero(b->re->value, b->im->value, isFiniteCmplx(b));
@@ -573,8 +571,7 @@ Cmplx *asinCmplx(const Cmplx *z)
 {
     // The copy of the formula would report a missing operand; report it before
     // any record exists, so that nothing is left behind at the exit.
-    if (!z || !z->re || !z->im)
-        fatalError(stderr, "setCmplxCmplx(NULL)\n");
+    checkCmplx(z, "setCmplxCmplx(NULL)\n");
     if (asinFormulaHolds(z))
         return asinByLogarithm(z);
     double x = z->re->value;
@@ -598,8 +595,7 @@ static int acosFormulaHolds(const Cmplx *z)
 
 Cmplx *acosCmplx(const Cmplx *z)
 {
-    if (!z || !z->re || !z->im)
-        fatalError(stderr, "setCmplxCmplx(NULL)\n");
+    checkCmplx(z, "setCmplxCmplx(NULL)\n");
     if (acosFormulaHolds(z)) {
         Cmplx *a = asinByLogarithm(z);
         Cmplx *result = subRealCmplx(halfPiReal, a);

@@ -80,37 +80,43 @@ Number *setNumberNumber(Number *n, const Number *src)
     }
 }
 
-char *printNumber(const Number *n)
+void checkNumber(const Number *n, const char *message)
 {
     if (!n)
-        fatalError(stderr, "printNumber(NULL)\n");
+        fatalError(stderr, message);
+}
+
+void checkMatrix(const Matrix *m, const char *message)
+{
+    if (!m)
+        fatalError(stderr, message);
+}
+
+// The long and the short form differ for complex numbers and matrices only.
+// Both share one message: they are one operation to the user.
+static char *printNumberForm(const Number *n, bool shortForm)
+{
+    checkNumber(n, "printNumber(NULL)\n");
     switch (n->kind) {
     case REAL:
         return printReal(getNumberReal(n));
     case COMPLEX:
-        return printCmplx(getNumberCmplx(n));
+        return shortForm ? printShortCmplx(getNumberCmplx(n)) : printCmplx(getNumberCmplx(n));
     case MATRIX:
-        return printMatrix(getNumberMatrix(n));
+        return shortForm ? printShortMatrix(getNumberMatrix(n)) : printMatrix(getNumberMatrix(n));
     default:
         fatalError(stderr, "Error: printNumber(): Unknown number type\n");
     }
 }
 
+char *printNumber(const Number *n)
+{
+    return printNumberForm(n, false);
+}
+
 char *printShortNumber(const Number *n)
 {
-    // Both forms share one message: they are one operation to the user.
-    if (!n)
-        fatalError(stderr, "printNumber(NULL)\n");
-    switch (n->kind) {
-    case REAL:
-        return printReal(getNumberReal(n));
-    case COMPLEX:
-        return printShortCmplx(getNumberCmplx(n));
-    case MATRIX:
-        return printShortMatrix(getNumberMatrix(n));
-    default:
-        fatalError(stderr, "Error: printNumber(): Unknown number type\n");
-    }
+    return printNumberForm(n, true);
 }
 
 Matrix *newMatrix(void)
@@ -314,16 +320,15 @@ static int copyMatrixWalk(Matrix *dst, const Matrix *src, bool stoppable)
 
 Matrix *setMatrixMatrix(Matrix *dst, const Matrix *src)
 {
-    if (!dst || !src)
-        fatalError(stderr, "setMatrixMatrix(NULL)\n");
+    checkMatrix(dst, "setMatrixMatrix(NULL)\n");
+    checkMatrix(src, "setMatrixMatrix(NULL)\n");
     copyMatrixWalk(dst, src, false);
     return dst;
 }
 
 Number *copyNumberUnlessStopped(const Number *src)
 {
-    if (!src)
-        fatalError(stderr, "copyNumberUnlessStopped(NULL)\n");
+    checkNumber(src, "copyNumberUnlessStopped(NULL)\n");
     if (src->kind != MATRIX)
         return setNumberNumber(newNumber(), src);
     Matrix *copy = newMatrix();

@@ -14,8 +14,10 @@
 
 #include "engine/frontend.h"
 #include "ui/computing.h"
+#include "ui/fonts.h"
 #include "ui/icon.xbm"
 #include "ui/mainwindow.h"
+#include "ui/session.h"
 #include "ui/startoptions.h"
 
 Widget topLevel;
@@ -56,7 +58,7 @@ _X_NORETURN static void toolkitErrorHandler(String name, String type, String cla
 // Closing the window from the window manager ends the program, as File -> Quit does.
 static void deleteWindowCB(Widget, XtPointer, XtPointer)
 {
-    exit(0);
+    endSession(0);
 }
 
 static void setIcon(Widget shell)
@@ -145,8 +147,8 @@ int main(int argc, char **argv)
     XtSetErrorMsgHandler(toolkitErrorHandler);
     defaultXErrorHandler = XSetErrorHandler(xErrorHandler);
     XtAppContext app;
-    topLevel = XtVaAppInitialize(&app, "vexa", nullptr, 0, &argc, argv, fallbackResources,
-                                 XtNinput, True, nullptr);
+    topLevel = XtVaAppInitialize(&app, "vexa", windowOptions, windowOptionCount, &argc, argv,
+                                 fallbackResources, XtNinput, True, nullptr);
     for (int i = 1; i < argc; i++)
         fprintf(stderr, "Unknown Argument '%s' Ignoring.\n", argv[i]);
     clampGeometry(topLevel);
@@ -156,7 +158,10 @@ int main(int argc, char **argv)
         fputs("Error: Could not initalize data structures.\n", stderr);
         exit(1);
     }
+    // The saved session is read before the window is built: the first frame shows it.
+    startSession(app, topLevel);
 
+    chooseWindowFonts(topLevel);
     Widget mainWindow = createMainWindow(topLevel);
     setIcon(topLevel);
     XtManageChild(mainWindow);
@@ -168,6 +173,5 @@ int main(int argc, char **argv)
     watchComputing(topLevel);
 
     XtRealizeWidget(topLevel);
-    XtAppMainLoop(app);
-    return 0;
+    runSession(app);
 }

@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/frontend.h"
 #include "ui/helpwindows.h"
 #include "ui/modedisplay.h"
+#include "ui/session.h"
 #include "ui/resourceargs.h"
+#include "ui/selection.h"
 
 struct MenuItem {
     const char *name;            // the widget name, which is also the label
@@ -33,15 +36,17 @@ struct Cascade {
     int cascadeCount;
 };
 
-template <typename T, size_t N>
-static constexpr int countOf(const T (&)[N])
-{
-    return static_cast<int>(N);
-}
-
+// Motif matches an accelerator's modifiers exactly (Num Lock and Caps Lock
+// aside): Quit's Ctrl+c never fires with Shift, which is Copy's, or with Alt.
+// An item takes several keys as a comma-separated list; the first is shown.
 static const MenuItem fileItems[] = {
     {"Clear", "Ctrl<Key>l", "Ctrl+l", clearCB, 0},
     {"Quit", "Ctrl<Key>c", "Ctrl+c", quitCB, 0},
+};
+
+static const MenuItem editItems[] = {
+    {"Copy", "Ctrl<Key>Insert,Shift Ctrl<Key>c", "Ctrl+Insert", copyCB, 0},
+    {"Paste", "Shift<Key>Insert,Ctrl<Key>v,Shift Ctrl<Key>v", "Shift+Insert", pasteCB, 0},
 };
 
 static const MenuItem baseItems[] = {
@@ -66,28 +71,40 @@ static const MenuItem dmodeItems[] = {
     {"Long", nullptr, nullptr, displayModeCB, LONG_LCD},
 };
 
+// The display formats: Fixed, Scientific and Engineering take their digit
+// count from level 1, as the typed fix and sci do.
+static const MenuItem formatItems[] = {
+    {"Standard", nullptr, nullptr, formatCB, STANDARD},
+    {"Fixed", nullptr, nullptr, formatCB, FIXED},
+    {"Scientific", nullptr, nullptr, formatCB, SCIENTIFIC},
+    {"Engineering", nullptr, nullptr, formatCB, ENGINEERING},
+};
+
 static const MenuItem helpItems[] = {
     {"License", nullptr, nullptr, licenseCB, 0},
     {"Help", "Ctrl<Key>h", "Ctrl+h", helpCB, 0},
 };
 
 static const Cascade optionsCascades[] = {
-    {"BasePullDown", "basePulldown", "Base", XK_B, baseItems, countOf(baseItems), nullptr, 0},
-    {"RadixPullDown", "radixPulldown", "Radix", XK_R, radixItems, countOf(radixItems), nullptr, 0},
-    {"CModePullDown", "cmodePulldown", "Coordinate Mode", XK_C, cmodeItems, countOf(cmodeItems),
+    {"BasePullDown", "basePulldown", "Base", XK_B, baseItems, std::size(baseItems), nullptr, 0},
+    {"RadixPullDown", "radixPulldown", "Radix", XK_R, radixItems, std::size(radixItems), nullptr, 0},
+    {"CModePullDown", "cmodePulldown", "Coordinate Mode", XK_C, cmodeItems, std::size(cmodeItems),
         nullptr, 0},
-    {"DModePullDown", "dmodePulldown", "Display Mode", XK_D, dmodeItems, countOf(dmodeItems),
+    {"DModePullDown", "dmodePulldown", "Display Mode", XK_D, dmodeItems, std::size(dmodeItems),
+        nullptr, 0},
+    {"FormatPullDown", "formatPulldown", "Format", XK_F, formatItems, std::size(formatItems),
         nullptr, 0},
 };
 
-// The bar reads File, Options, Help; the last goes to the bar's right end.
+// The bar reads File, Edit, Options, Help; the last goes to the bar's right end.
 static const Cascade barCascades[] = {
-    {"FilePullDown", "fileMenu", "File", XK_F, fileItems, countOf(fileItems), nullptr, 0},
+    {"FilePullDown", "fileMenu", "File", XK_F, fileItems, std::size(fileItems), nullptr, 0},
+    {"EditPullDown", "editMenu", "Edit", XK_E, editItems, std::size(editItems), nullptr, 0},
     {"OptionsPullDown", "optionsMenu", "Options", XK_O, nullptr, 0, optionsCascades,
-        countOf(optionsCascades)},
-    {"HelpPullDown", "helpMenu", "Help", XK_H, helpItems, countOf(helpItems), nullptr, 0},
+        std::size(optionsCascades)},
+    {"HelpPullDown", "helpMenu", "Help", XK_H, helpItems, std::size(helpItems), nullptr, 0},
 };
-constexpr int BAR_COUNT = countOf(barCascades);
+constexpr int BAR_COUNT = static_cast<int>(std::size(barCascades));
 
 static Widget createCascade(Widget parent, const Cascade &cascade, Widget pulldown)
 {
@@ -171,7 +188,24 @@ void clearCB(Widget, XtPointer, XtPointer)
 
 void quitCB(Widget, XtPointer, XtPointer)
 {
-    exit(0);
+    endSession(0);
+}
+
+// The time of the key or click that chose the item, which the selection's
+// owner and requests carry.
+static Time eventTime(Widget widget)
+{
+    return XtLastTimestampProcessed(XtDisplayOfObject(widget)); // the items are gadgets
+}
+
+void copyCB(Widget widget, XtPointer, XtPointer)
+{
+    copyToClipboard(eventTime(widget));
+}
+
+void pasteCB(Widget widget, XtPointer, XtPointer)
+{
+    pasteClipboard(eventTime(widget));
 }
 
 // The mode first, then the LCD in the new mode, then the mode line.
@@ -204,6 +238,28 @@ void displayModeCB(Widget, XtPointer clientData, XtPointer)
 {
     setShortLCD(modeOf(clientData));
     redrawLCD();
+}
+
+// The command of the format runs as a pressed button would: its message, if
+// any, stands in the error line; then the LCD, then the mode line.
+void formatCB(Widget, XtPointer clientData, XtPointer)
+{
+    clearError();
+    switch (modeOf(clientData)) {
+    case FIXED:
+        fixCmd();
+        break;
+    case SCIENTIFIC:
+        sciCmd();
+        break;
+    case ENGINEERING:
+        engCmd();
+        break;
+    default:
+        stdCmd();
+    }
+    redrawLCD();
+    updateModeDisplay();
 }
 
 void helpCB(Widget, XtPointer, XtPointer)

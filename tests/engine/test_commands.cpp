@@ -1,5 +1,6 @@
 // The commands, as sessions: what the user types, then the Stack and the
 // error line. Every failing command must leave the Stack exactly as it was.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -150,8 +151,15 @@ TEST(Commands, MainPaths)
         {"cplx takes it apart in polar coordinates", "2 90cplx cplx ", {"2", "90"}, "", inPolarDegrees},
         {"cplx taken apart builds again", "3 4cplx cplx cplx ", {"(3, 4)"}},
         {"cplx takes apart only level 1", "1 2cplx 3 4cplx cplx ", {"(1, 2)", "3", "4"}},
+        {"fix takes its digits from level 1", "2fix 1 3/", {"0.33"}},
+        {"fix keeps the full value", "2fix 1 3/3*", {"1.00"}},
+        {"fix 0", "0fix 2.5 ", {"3"}},
+        {"sci", "3sci 12345 ", {"1.235e+04"}},
+        {"std goes back to 15 digits", "2fix std 1 3/", {"0.333333333333333"}},
+        {"fix applies to complex parts", "2fix 1 2cplx ", {"(1.00, 2.00)"}},
+        {"fix applies to matrix elements", "2fix 1 2 2 1matrix ", {"[ 1.00 2.00 ]"}},
     };
-    runSessions(rows, sizeof rows / sizeof rows[0]);
+    runSessions(rows, std::size(rows));
 }
 
 // Each row types a set-up, then the failing input: the message must be set and
@@ -224,6 +232,13 @@ TEST(Commands, FailuresLeaveTheStackAsItWas)
         {"trn of a complex", "1 2cplx ", "trn ", "trn Error: Invalid Type.", false},
         {"det of a real", "3 ", "det ", "det Error: Invalid Type.", false},
         {"det of a non-square matrix", "1 2 3 4 5 6 3 2matrix ", "det ", "det Error: Invalid dimension.", false},
+        {"fix on empty", "", "fix ", "fix Error: Too few Arguments.", false},
+        {"sci on empty", "", "sci ", "sci Error: Too few Arguments.", false},
+        {"fix beyond 15 digits", "16 ", "fix ", "fix Error: Bad Argument Value.", false},
+        {"fix of a fraction", "1.5 ", "fix ", "fix Error: Bad Argument Value.", false},
+        {"fix of a negative", "1neg ", "fix ", "fix Error: Bad Argument Value.", false},
+        {"fix of NaN", "0 0/", "fix ", "fix Error: Bad Argument Value.", false},
+        {"sci of a complex", "1 2cplx ", "sci ", "sci Error: Bad Argument Type.", false},
         {"det of a matrix of matrices", "1 1 1matrix 1 1matrix ", "det ", "det Error: Invalid Type.", false},
         {"matrix on a complex", "1 1 2cplx ", "matrix ", "matrix Error: Bad Argument Type.", false},
         {"matrix with a complex column count", "1 1 2cplx 1 ", "matrix ", "matrix Error: Bad Argument Type.", false},

@@ -88,7 +88,7 @@ TEST(CommandLookup, EveryNameFindsItsOwnEntry)
             EXPECT_EQ(findCommand(entry->name, &matches), entry) << entry->name;
             EXPECT_EQ(matches, 1) << entry->name;
         }
-    EXPECT_EQ(named, 32);
+    EXPECT_EQ(named, 35);
 }
 
 // The shortest unique form of every name, in table order: it finds the name,
@@ -104,7 +104,8 @@ TEST(CommandLookup, ShortestForms)
         {"cp", "cplx"},  {"com", "complex"},  {"mt", "mtrx"},  {"ma", "matrix"},
         {"q", "quit"},   {"cl", "clear"},
         {"ab", "abs"},   {"ar", "arg"},       {"con", "conj"}, {"mo", "mod"},
-        {"tr", "trn"},   {"de", "det"},
+        {"tr", "trn"},   {"de", "det"},       {"f", "fix"},    {"sc", "sci"},
+        {"st", "std"},
     };
     for (const auto &form : forms) {
         SCOPED_TRACE(form[0]);
@@ -155,7 +156,7 @@ TEST(CommandLookup, PrefixesWholeNamesAndCase)
         int matches;
     };
     static const Case cases[] = {
-        {"s", nullptr, 4},        // swap, sin, sqrt, sqr
+        {"s", nullptr, 6},        // swap, sin, sqrt, sqr, sci, std
         {"sq", nullptr, 2},
         {"sqr", "sqr", 1},        // a whole name wins over "sqrt"
         {"sqrt", "sqrt", 1},
@@ -378,7 +379,7 @@ TEST(Buttons, CommandButtonsEnterTheLineFirst)
             EXPECT_EQ(getErrorText(), pushedError);
             checked++;
         }
-    EXPECT_EQ(checked, 31);
+    EXPECT_EQ(checked, 34);
 }
 
 TEST(Buttons, DropLeavesTheLineAndDelNeverDrops)

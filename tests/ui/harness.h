@@ -50,6 +50,11 @@ struct UiApp {
     int status;             // its exit status, or 128 + signal
     std::string outPath;    // files that collect its standard output and error
     std::string errPath;
+    std::string stateHome;  // its own XDG_STATE_HOME, made and removed by the harness;
+                            // empty when the test gave XDG_STATE_HOME itself
+    // The scalable face its LCD draws with (see setLCDFace); empty: the core fonts.
+    std::string lcdFace;
+    double lcdPoints = 0, lcdDpi = 0;
 };
 
 // The vexa executable under test (the build's own, ASan or not).
@@ -57,6 +62,8 @@ const char *vexaPath(void);
 
 // Starts vexa with the given arguments (after the program name) on the server,
 // with extra environment entries "NAME=value" (an empty value unsets NAME).
+// Unless the entries name XDG_STATE_HOME, the program gets an empty folder of
+// its own for it, so that no test reads or writes a person's saved stack.
 // Waits until the shell is mapped and the LCD's first frame is drawn, or the
 // process ends, or timeoutMs passes. The pointer is then moved into the LCD so
 // that typed keys reach it, as they would for a person without a window manager.
@@ -135,8 +142,15 @@ struct LcdScreen {
 };
 // Reads the LCD's window with XGetImage and matches each cell against the
 // glyphs of the first font of the LCD's list that the server has, drawn by
-// the harness itself.
+// the harness itself; or, after setLCDFace, against the glyphs of that face,
+// drawn by the harness through Xft in the LCD's two colours.
 LcdScreen readLCD(UiServer *server, UiApp *app);
+// Tells readLCD that the app's LCD draws with a scalable face: a fontconfig
+// name ("DejaVu Sans Mono", "Noto Sans Mono:bold") at points measured at dpi.
+void setLCDFace(UiApp *app, const std::string &face, double points, double dpi);
+// The cell (width, height) of that face as Xft opens it on the server.
+bool faceCell(UiServer *server, const std::string &face, double points, double dpi, int *width,
+              int *height);
 std::string lcdDump(UiServer *server, UiApp *app);   // the rows, for failure messages
 
 // Row r of the LCD (negative counts from the bottom: -1 is the last row) reads

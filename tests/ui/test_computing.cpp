@@ -2,6 +2,7 @@
 // Escape stops the command within a second with its operands back as they
 // were, and a close from the window manager stops it and ends vexa.
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -49,9 +50,9 @@ long millisecondsSince(std::chrono::steady_clock::time_point start)
 class ComputingTest : public VexaWindowTest {
 protected:
     // Types the two nests, waits for them, and starts their product.
-    void startLongProduct(void)
+    void startLongProduct(const std::vector<std::string> &env = {})
     {
-        start();
+        start({}, env);
         before = cliScreen(nestedLine());
         ASSERT_EQ(before.size(), 8u);
         ASSERT_TRUE(typeText(server, nestedLine().c_str()));
@@ -79,21 +80,33 @@ TEST_F(ComputingTest, EscapeStopsTheCommandWithItsOperandsBack)
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "2")) << lcdDump(server, app);
 }
 
-// LeakSanitizer's walk of the two nests at the exit takes seconds of its own.
+// The close saves the session, two nests of a million numbers each, and
+// LeakSanitizer's walk of them at the exit takes seconds of its own.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int EXIT_MS = 20000;
+constexpr int EXIT_MS = 30000;
 #else
-constexpr int EXIT_MS = 1000;
+constexpr int EXIT_MS = 5000;
 #endif
 
+// The close stops the command and ends vexa as any close does, saving the
+// session as it was before the command: the next vexa shows the two nests.
 TEST_F(ComputingTest, CloseFromTheWindowManagerEndsVexa)
 {
-    startLongProduct();
+    char dir[] = "/tmp/vexa-computing-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    const std::string stateHome = std::string("XDG_STATE_HOME=") + dir;
+    startLongProduct({stateHome});
     auto closed = std::chrono::steady_clock::now();
     sendDeleteWindow(server, app);
     ASSERT_TRUE(waitForExit(app, EXIT_MS)) << lcdDump(server, app);
     EXPECT_LT(millisecondsSince(closed), EXIT_MS);
     EXPECT_EQ(app->status, 0) << appStderr(app);
+
+    start({}, {stateHome});
+    EXPECT_TRUE(waitForLCDText(server, app, before, 30000)) << lcdDump(server, app);
+    closeVexaExpectingSuccess(app);
+    app = nullptr;
+    system((std::string("rm -rf ") + dir).c_str());
 }
 
 } // namespace
