@@ -205,8 +205,11 @@ Matrix *mulMatrix(const Matrix *a, const Matrix *b)
         for (int i = 0; i < a->rows; i++)
             for (int j = 0; j < b->cols; j++) {
                 Number **slot = &fast->elements[countSlots(i, b->cols) + static_cast<size_t>(j)];
-                if (!*slot)
-                    *slot = productElement(a, b, i, j);
+                if (*slot)
+                    continue;
+                if (mustStop())
+                    return abandonMatrix(fast);
+                *slot = productElement(a, b, i, j);
             }
         return fast;
     }

@@ -1,5 +1,6 @@
 // The number model's side of stopping a long command. A long loop asks
-// mustStop() once per step (or per row of a fast kernel); every
+// mustStop() once per step (or mustStopAfter once per row of a fast kernel,
+// weighed in steps of the general path's cost); every
 // STOP_CHECK_STEPS steps that asks the engine (isCommandStopped,
 // numbers/calcstate.h), which answers for a person's interrupt and for a
 // command past its memory budget. A loop told to stop frees what it built and
@@ -17,9 +18,16 @@ extern size_t checkedAllocatedBytes;
 
 int checkStopNow(void); // asks the engine and starts the count again
 
-inline int mustStop(void)
+// For a step that costs as much as steps plain ones (a row of a fast kernel).
+inline int mustStopAfter(int steps)
 {
-    if (--stopCheckCountdown > 0)
+    stopCheckCountdown -= steps;
+    if (stopCheckCountdown > 0)
         return 0;
     return checkStopNow();
+}
+
+inline int mustStop(void)
+{
+    return mustStopAfter(1);
 }

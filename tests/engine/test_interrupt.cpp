@@ -88,6 +88,28 @@ void pushSmallInverseCase(void)
     pushComplexMatrix(40);
 }
 
+// An n x n matrix of small whole reals, strongly diagonal, which the fast
+// paths (and the exact determinant) take.
+void pushWholeMatrix(int n)
+{
+    std::vector<Number *> elements;
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
+            elements.push_back(makeRealNumber(i == j ? 4 * n : (i * 7 + j * 3) % 5));
+    pushStack(wrapNumberMatrix(matrixOf(n, n, elements)));
+}
+
+void pushTwoWholeMatrices(void)
+{
+    pushWholeMatrix(200);
+    pushWholeMatrix(200);
+}
+
+void pushOneWholeMatrix(void)
+{
+    pushWholeMatrix(200);
+}
+
 TEST(Interrupt, StoppedCommandLeavesTheStackAsBefore)
 {
     const StopCase cases[] = {
@@ -108,6 +130,14 @@ TEST(Interrupt, StoppedCommandLeavesTheStackAsBefore)
         {"copy of a nest", nestText(6), nullptr, "dup\n", StopBy::Budget,
          "Error: Not enough memory."},
         {"complex inverse", "", pushSmallInverseCase, "inv\n", StopBy::Budget,
+         "Error: Not enough memory."},
+        {"complex determinant", "", pushSmallInverseCase, "det\n", StopBy::Budget,
+         "Error: Not enough memory."},
+        {"fast product", "", pushTwoWholeMatrices, "*", StopBy::Budget,
+         "Error: Not enough memory."},
+        {"fast inverse", "", pushOneWholeMatrix, "inv\n", StopBy::Budget,
+         "Error: Not enough memory."},
+        {"exact determinant", "", pushOneWholeMatrix, "det\n", StopBy::Budget,
          "Error: Not enough memory."},
     };
     for (const StopCase &c : cases) {
