@@ -8,7 +8,9 @@
 #include "engine/commands.h"
 #include "engine/dispatch.h"
 #include "engine/entry.h"
+#include "engine/history.h"
 #include "engine/lcdgrid.h"
+#include "engine/stackcmds.h"
 
 static const Command enterRow[] = {
     {"Enter", "dup", "Copy the number on the top of the stack.", commandCB, enterCmd},
@@ -71,6 +73,17 @@ static const Command namedRow[] = {
     {"Mtrx", "matrix", "Create or decompose a matrix.", commandCB, matrixCmd},
     {"Quit", "quit", "Quit VEXA.", commandCB, quitCmd},
     {"Clear", "clear", "Resets and clears VEXA to it's initial state.", commandCB, clearAll},
+    {"Undo", "undo", "Take back the last step.", commandCB, undoCmd},
+    {"Redo", "redo", "Do the last undone step again.", commandCB, redoCmd},
+    {"LastArg", "lastarg", "Copy the last arguments taken.", commandCB, lastargCmd},
+    {"Over", "over", "Copy the number on level 2 to the top.", commandCB, overCmd},
+    {"Rot", "rot", "Move the number on level 3 to the top.", commandCB, rotCmd},
+    {"Unrot", "unrot", "Move the number on the top to level 3.", commandCB, unrotCmd},
+    {"Roll", "roll", "Move the number on level n to the top.", commandCB, rollCmd},
+    {"RollD", "rolld", "Move the number on the top to level n.", commandCB, rolldCmd},
+    {"Pick", "pick", "Copy the number on level n to the top.", commandCB, pickCmd},
+    {"Depth", "depth", "The number of levels of the stack.", commandCB, depthCmd},
+    {"Nip", "nip", "Delete the number on level 2.", commandCB, nipCmd},
 };
 
 template <size_t N>

@@ -39,6 +39,11 @@
 // clearAll for the Clear menu item.
 #include "engine/lcdgrid.h"
 
+// The history of steps: undoCmd and redoCmd with getUndoStepCount and
+// getRedoStepCount for the Edit menu, setHistoryRecording for vexa-cli
+// --no-undo, beginStepGroup and endStepGroup around a paste fed in pieces.
+#include "engine/history.h"
+
 // hasError, getErrorText, clearError: the message shown (vexa-cli's status).
 #include "engine/errorline.h"
 

@@ -14,6 +14,7 @@
 #include "engine/dispatch.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
+#include "engine/history.h"
 #include "engine/lcdgrid.h"
 #include "engine/modes.h"
 #include "engine/stack.h"
@@ -88,7 +89,7 @@ TEST(CommandLookup, EveryNameFindsItsOwnEntry)
             EXPECT_EQ(findCommand(entry->name, &matches), entry) << entry->name;
             EXPECT_EQ(matches, 1) << entry->name;
         }
-    EXPECT_EQ(named, 26);
+    EXPECT_EQ(named, 37);
 }
 
 // The shortest unique form of every name, in table order: it finds the name,
@@ -102,7 +103,10 @@ TEST(CommandLookup, ShortestForms)
         {"sqrt", "sqrt"}, {"nr", "nroot"},    {"lo", "log"},   {"ln", "ln"},
         {"sqr", "sqr"},  {"po", "pow"},       {"te", "tenx"},  {"e", "exp"},
         {"cp", "cplx"},  {"com", "complex"},  {"mt", "mtrx"},  {"ma", "matrix"},
-        {"q", "quit"},   {"cl", "clear"},
+        {"q", "quit"},   {"cl", "clear"},     {"und", "undo"}, {"re", "redo"},
+        {"la", "lastarg"}, {"o", "over"},     {"rot", "rot"},  {"unr", "unrot"},
+        {"roll", "roll"}, {"rolld", "rolld"}, {"pic", "pick"}, {"de", "depth"},
+        {"ni", "nip"},
     };
     for (const auto &form : forms) {
         SCOPED_TRACE(form[0]);
@@ -160,9 +164,9 @@ TEST(CommandLookup, PrefixesWholeNamesAndCase)
         {"co", nullptr, 2},       // cos, complex
         {"c", nullptr, 4},        // cos, cplx, complex, clear
         {"m", nullptr, 2},        // two names of one action still differ
-        {"d", nullptr, 2},
+        {"d", nullptr, 3},        // dup, drop, depth
         {"a", nullptr, 3},
-        {"n", nullptr, 2},
+        {"n", nullptr, 3},        // neg, nroot, nip
         {"t", nullptr, 2},
         {"matri", "matrix", 1},
         {"qui", "quit", 1},
@@ -356,8 +360,9 @@ TEST(Buttons, CommandButtonsEnterTheLineFirst)
                 continue;
             void (*action)(void) = entry->data.action;
             // Enter with text only enters; the others do not run a command.
+            // Undo and redo leave the line as it is.
             if (action == enterCmd || action == dropCmd || action == deleteEntryChar ||
-                action == clearAll || action == quitCmd)
+                action == clearAll || action == quitCmd || action == undoCmd || action == redoCmd)
                 continue;
             SCOPED_TRACE(entry->label);
             resetCalculator();
@@ -376,7 +381,7 @@ TEST(Buttons, CommandButtonsEnterTheLineFirst)
             EXPECT_EQ(getErrorText(), pushedError);
             checked++;
         }
-    EXPECT_EQ(checked, 25);
+    EXPECT_EQ(checked, 34);
 }
 
 TEST(Buttons, DropLeavesTheLineAndDelNeverDrops)
