@@ -1,10 +1,17 @@
 // The window beside xcalc -rpn, side by side on one private Xvfb: start-up
-// (exec until the top level is mapped, and until the LCD's first full frame is
-// on the screen), resident memory 1 s after the map, and a burst of "1",
-// Return, then 1000 x "1+" sent through XTest as fast as it goes (keys lost,
-// wall time per key). A warm-up round, then 7 rounds that alternate which
+// (exec until the top level is mapped, and until the display's first full
+// frame is on the screen), resident memory 1 s after the map, and a burst of
+// "1", Return, then 1000 x "1+" sent through XTest as fast as it goes (keys
+// lost, wall time per key). A warm-up round, then 7 rounds that alternate which
 // program goes first; the figures are medians of the per-round ratios.
 // Not a Google Benchmark: each trial is a whole program run.
+//
+// The first frame is timed from pictures of the whole top level read from the
+// map on, before the harness looks for the display's window; the display's
+// place is found afterwards and the first picture with its frame drawn gives
+// the time. A second, start-up-only run of each program per round times it the
+// older way, searching for the display first and then polling it, which
+// counts the search and misses any frame drawn during it: both are printed.
 //
 //     build/bench_window [--rounds N]
 #include <X11/Xlib.h>
@@ -133,9 +140,58 @@ Window findXcalcLcd(UiServer *server, Window window)
     return 0;
 }
 
+// One picture of the top level and when it was read.
+struct Picture {
+    double atMs;
+    XImage *image;
+};
+
+// Reads the whole top level from now on, keeping each picture that differs
+// from the one before, until it has not changed for SETTLED_MS (or 5 s).
+std::vector<Picture> watchTopLevel(UiServer *server, Window shell)
+{
+    constexpr double SETTLED_MS = 300;
+    UiRect r = windowRect(server, shell);
+    std::vector<Picture> pictures;
+    std::string last;
+    double start = nowMs(), lastChange = start;
+    while (nowMs() - lastChange < SETTLED_MS && nowMs() - start < 5000) {
+        XImage *image = XGetImage(server->display, shell, 0, 0, unsigned(r.width),
+                                  unsigned(r.height), AllPlanes, ZPixmap);
+        double at = nowMs();
+        if (!image)
+            break;
+        std::string bytes(image->data, size_t(image->bytes_per_line) * size_t(r.height));
+        if (bytes != last) {
+            pictures.push_back({at, image});
+            last.swap(bytes);
+            lastChange = at;
+        } else {
+            XDestroyImage(image);
+        }
+        sleepMs(0.2);
+    }
+    return pictures;
+}
+
+// True when the part (x, y, width, height) of a picture holds more than one
+// pixel value.
+bool pictureHasInk(XImage *image, int x, int y, int width, int height)
+{
+    if (x < 0 || y < 0 || x + width > image->width || y + height > image->height)
+        return false;
+    unsigned long first = XGetPixel(image, x, y);
+    for (int j = y; j < y + height; j++)
+        for (int i = x; i < x + width; i++)
+            if (XGetPixel(image, i, j) != first)
+                return true;
+    return false;
+}
+
 struct Trial {
     bool ok = false;
     double mapMs = 0, cpuAtMapMs = 0, frameMs = 0, burstMsPerKey = 0;
+    double searchFirstFrameMs = 0; // the start-up-only run: the display found, then polled
     long rssKiB = 0;
     std::string result; // what the display shows after the burst
 };
@@ -145,7 +201,12 @@ struct Program {
     bool isVexa;
 };
 
-Trial runTrial(UiServer *server, const Program &program)
+// How a trial times the first frame: from pictures of the whole top level
+// read from the map on (then resident memory and the burst follow), or the
+// older way, searching for the display first (start-up only).
+enum FrameWatch { WATCH_TOP_LEVEL, SEARCH_FIRST };
+
+Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATCH_TOP_LEVEL)
 {
     Trial trial;
     drainEvents(server);
@@ -165,6 +226,9 @@ Trial runTrial(UiServer *server, const Program &program)
         return trial;
     }
     trial.mapMs = mapped - start;
+    std::vector<Picture> pictures;
+    if (watch == WATCH_TOP_LEVEL)
+        pictures = watchTopLevel(server, shell);
 
     // The region whose drawing completes the first frame, and the one the
     // burst's result shows in.
@@ -182,9 +246,31 @@ Trial runTrial(UiServer *server, const Program &program)
         UiRect r = windowRect(server, lcd);
         firstFrame = result = {lcd, 0, 0, r.width, r.height};
     }
-    while (!regionHasInk(server, firstFrame) && nowMs() - mapped < 5000)
-        sleepMs(0.2);
-    trial.frameMs = nowMs() - start;
+    if (watch == SEARCH_FIRST) {
+        while (!regionHasInk(server, firstFrame) && nowMs() - mapped < 5000)
+            sleepMs(0.2);
+        trial.searchFirstFrameMs = nowMs() - start;
+        closeVexa(app);
+        trial.ok = true;
+        return trial;
+    }
+    // The region in the top level's pictures.
+    UiRect shellRect = windowRect(server, shell);
+    UiRect frameRect = windowRect(server, firstFrame.window);
+    int frameX = frameRect.rootX - shellRect.rootX + firstFrame.x;
+    int frameY = frameRect.rootY - shellRect.rootY + firstFrame.y;
+    trial.frameMs = -1;
+    for (const Picture &picture : pictures) {
+        if (trial.frameMs < 0 &&
+            pictureHasInk(picture.image, frameX, frameY, firstFrame.width, firstFrame.height))
+            trial.frameMs = picture.atMs - start;
+        XDestroyImage(picture.image);
+    }
+    if (trial.frameMs < 0) {
+        fprintf(stderr, "%s: no first frame within the top level's pictures\n", program.name);
+        closeVexa(app);
+        return trial;
+    }
 
     sleepMs(1000 - (nowMs() - mapped));
     trial.rssKiB = residentKiB(app->pid);
@@ -257,12 +343,13 @@ int main(int argc, char **argv)
     runTrial(server, vexa); // warm-up: page cache, font cache, the server's first clients
     runTrial(server, xcalc);
 
-    std::vector<double> mapRatio, frameRatio, rssRatio, keyRatio;
+    std::vector<double> mapRatio, frameRatio, searchFrameRatio, rssRatio, keyRatio;
+    std::vector<double> vexaSearchFrame, xcalcSearchFrame;
     std::vector<double> vexaCpu, xcalcCpu;
     std::vector<double> vexaMap, xcalcMap, vexaFrame, xcalcFrame, vexaKey, xcalcKey, vexaRss, xcalcRss;
     int vexaWrong = 0, xcalcWrong = 0;
-    printf("%-5s %-10s %9s %9s %9s %9s %10s  %s\n", "round", "program", "map ms", "CPU ms",
-           "frame ms", "RSS KiB", "us/key", "display after the burst");
+    printf("%-5s %-10s %9s %9s %9s %9s %9s %10s  %s\n", "round", "program", "map ms", "CPU ms",
+           "frame ms", "found ms", "RSS KiB", "us/key", "display after the burst");
     for (int round = 0; round < rounds; round++) {
         Trial v, x;
         if (round % 2 == 0) {
@@ -272,18 +359,33 @@ int main(int argc, char **argv)
             x = runTrial(server, xcalc);
             v = runTrial(server, vexa);
         }
-        if (!v.ok || !x.ok) {
+        // The older timing, display found first: a start-up-only run each.
+        Trial vs, xs;
+        if (round % 2 == 0) {
+            vs = runTrial(server, vexa, SEARCH_FIRST);
+            xs = runTrial(server, xcalc, SEARCH_FIRST);
+        } else {
+            xs = runTrial(server, xcalc, SEARCH_FIRST);
+            vs = runTrial(server, vexa, SEARCH_FIRST);
+        }
+        v.searchFirstFrameMs = vs.searchFirstFrameMs;
+        x.searchFirstFrameMs = xs.searchFirstFrameMs;
+        if (!v.ok || !x.ok || !vs.ok || !xs.ok) {
             fprintf(stderr, "bench_window: round %d failed\n", round + 1);
             stopServer(server);
             return 1;
         }
         for (const auto &[name, t] : {std::pair<const char *, Trial &>{"vexa", v}, {"xcalc", x}})
-            printf("%-5d %-10s %9.2f %9.2f %9.2f %9ld %10.2f  %s\n", round + 1, name, t.mapMs,
-                   t.cpuAtMapMs, t.frameMs, t.rssKiB, t.burstMsPerKey * 1000, t.result.c_str());
+            printf("%-5d %-10s %9.2f %9.2f %9.2f %9.2f %9ld %10.2f  %s\n", round + 1, name,
+                   t.mapMs, t.cpuAtMapMs, t.frameMs, t.searchFirstFrameMs, t.rssKiB,
+                   t.burstMsPerKey * 1000, t.result.c_str());
         vexaWrong += lastWord(v.result) != std::to_string(BURST_ADDS + 1);
         xcalcWrong += lastWord(x.result) != std::to_string(BURST_ADDS + 1);
         mapRatio.push_back(v.mapMs / x.mapMs);
         frameRatio.push_back(v.frameMs / x.frameMs);
+        searchFrameRatio.push_back(v.searchFirstFrameMs / x.searchFirstFrameMs);
+        vexaSearchFrame.push_back(v.searchFirstFrameMs);
+        xcalcSearchFrame.push_back(x.searchFirstFrameMs);
         rssRatio.push_back(double(v.rssKiB) / double(x.rssKiB));
         keyRatio.push_back(v.burstMsPerKey / x.burstMsPerKey);
         vexaCpu.push_back(v.cpuAtMapMs);
@@ -305,6 +407,8 @@ int main(int argc, char **argv)
     printf("  of it on a CPU (ms)       %8.2f   %8.2f\n", median(vexaCpu), median(xcalcCpu));
     printf("exec to first frame (ms)    %8.2f   %8.2f   %.2f x   goal <= 0.30\n", median(vexaFrame),
            median(xcalcFrame), median(frameRatio));
+    printf("  display found first (ms)  %8.2f   %8.2f   %.2f x   (the older timing)\n",
+           median(vexaSearchFrame), median(xcalcSearchFrame), median(searchFrameRatio));
     printf("RSS 1 s after map (KiB)     %8.0f   %8.0f   %.2f x   goal <= 1.40\n", median(vexaRss),
            median(xcalcRss), median(rssRatio));
     printf("burst, wall time per key (us) %6.2f   %8.2f   %.2f x   goal <= 1.50\n", median(vexaKey),

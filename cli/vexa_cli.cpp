@@ -21,7 +21,8 @@ constexpr long GRID_LIMIT = 10000;
 
 const char usageText[] =
     "usage: vexa-cli [--base bin|oct|dec|hex] [--angle deg|rad] [--coords rect|polar]\n"
-    "                [--short] [--cols N] [--rows N] [--values] [--no-undo] [-e TEXT]...\n"
+    "                [--format std|fix:N|sci:N|eng:N] [--short] [--cols N] [--rows N]\n"
+    "                [--values] [--no-undo] [-e TEXT]...\n"
     "Types each TEXT given with -e (a line still typed after it is entered), or\n"
     "else standard input, and prints the display of rows x cols cells (8 x 33\n"
     "unless given), or with --values every stack value, deepest first, after\n"
@@ -31,6 +32,8 @@ struct CliOptions {
     int base = DECIMAL;
     int angle = RADIANS;
     int coords = RECTANGULAR;
+    int format = STANDARD;
+    int formatDigits = 0;
     int displayLength = LONG_LCD;
     int rows = DEFAULT_ROWS;
     int cols = DEFAULT_COLS;
@@ -49,6 +52,9 @@ const ModeWord baseWords[] = {
     {"bin", BINARY}, {"oct", OCTAL}, {"dec", DECIMAL}, {"hex", HEXADECIMAL}, {nullptr, 0}};
 const ModeWord angleWords[] = {{"deg", DEGREES}, {"rad", RADIANS}, {nullptr, 0}};
 const ModeWord coordsWords[] = {{"rect", RECTANGULAR}, {"polar", POLAR}, {nullptr, 0}};
+// The formats that take ":N", 0 ... 15; "std" takes none.
+const ModeWord formatWords[] = {
+    {"fix", FIXED}, {"sci", SCIENTIFIC}, {"eng", ENGINEERING}, {nullptr, 0}};
 
 int quitRequested = 0;
 
@@ -105,6 +111,33 @@ int readGridSize(const char *value, const char *name)
     return static_cast<int>(n);
 }
 
+// "std", or a format word, a colon and its digit count: "fix:2".
+void readFormat(const char *value, CliOptions *options)
+{
+    if (strcmp(value, "std") == 0) {
+        options->format = STANDARD;
+        options->formatDigits = 0;
+        return;
+    }
+    const char *colon = strchr(value, ':');
+    const char *digits = colon ? colon + 1 : "";
+    size_t length = colon ? static_cast<size_t>(colon - value) : 0;
+    bool twoDigits = digits[0] >= '1' && digits[0] <= '9' && digits[1] >= '0' && digits[1] <= '9';
+    bool oneDigit = digits[0] >= '0' && digits[0] <= '9' && digits[1] == '\0';
+    int n = oneDigit ? digits[0] - '0' : twoDigits ? atoi(digits) : -1;
+    if (twoDigits && digits[2] != '\0')
+        n = -1;
+    for (const ModeWord *w = formatWords; colon && n >= 0 && n <= FORMAT_DIGITS_MAX && w->word;
+         w++)
+        if (strlen(w->word) == length && strncmp(w->word, value, length) == 0) {
+            options->format = w->mode;
+            options->formatDigits = n;
+            return;
+        }
+    fprintf(stderr, "vexa-cli: bad value '%s' for --format\n%s", value, usageText);
+    exit(2);
+}
+
 // Does arg name the option, alone or with "=value" attached?
 bool isOption(const char *arg, const char *name, bool takesValue)
 {
@@ -131,6 +164,8 @@ CliOptions readOptions(int argc, char **argv)
         } else if (isOption(arg, "--coords", true)) {
             options.coords = readModeWord(
                 coordsWords, takeOptionValue(argc, argv, &i, "--coords"), "--coords");
+        } else if (isOption(arg, "--format", true)) {
+            readFormat(takeOptionValue(argc, argv, &i, "--format"), &options);
         } else if (isOption(arg, "--cols", true)) {
             options.cols = readGridSize(takeOptionValue(argc, argv, &i, "--cols"), "--cols");
         } else if (isOption(arg, "--rows", true)) {
@@ -224,6 +259,7 @@ int main(int argc, char **argv)
     setBaseMode(options.base);
     setRadixMode(options.angle);
     setPolarMode(options.coords);
+    setFormatMode(options.format, options.formatDigits);
     setShortLCD(options.displayLength);
     setHistoryRecording(options.undo);
     setQuitHandler(stopFeeding);

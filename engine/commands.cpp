@@ -15,18 +15,16 @@
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/history.h"
+#include "engine/modes.h"
 #include "engine/stack.h"
 #include "numbers/constants.h"
 #include "numbers/fatal.h"
+#include "numbers/matrixfunc.h"
 #include "numbers/number.h"
+#include "numbers/numberfunc.h"
 #include "numbers/numberops.h"
 
 static void (*quitHandler)(void) = nullptr;
-
-static Number *newRealNumber(const Real *r)
-{
-    return setNumberReal(newNumber(), r);
-}
 
 // The frame of every one-operand command.
 static void runUnary(const char *name, Number *(*operation)(const Number *))
@@ -100,15 +98,22 @@ void asinCmd(void) { runUnary("asin", asinNumber); }
 void acosCmd(void) { runUnary("acos", acosNumber); }
 void atanCmd(void) { runUnary("atan", atanNumber); }
 
+void absCmd(void) { runUnary("abs", absNumber); }
+void argCmd(void) { runUnary("arg", argNumber); }
+void conjCmd(void) { runUnary("conj", conjNumber); }
+void trnCmd(void) { runUnary("trn", trnNumber); }
+void detCmd(void) { runUnary("det", detNumber); }
+
 void addCmd(void) { runBinary("+", addNumber); }
 void subCmd(void) { runBinary("-", subNumber); }
 void mulCmd(void) { runBinary("*", mulNumber); }
 void divCmd(void) { runBinary("/", divNumber); }
 void powCmd(void) { runBinary("pow", powNumber); }
+void modCmd(void) { runBinary("mod", modNumber); }
 
-void tenxCmd(void) { runPower("10^x", newRealNumber(tenReal), true); }
+void tenxCmd(void) { runPower("10^x", setNumberReal(newNumber(), tenReal), true); }
 void sqrCmd(void) { runPower("sqr", setNumberDouble(newNumber(), 2.0), false); }
-void sqrtCmd(void) { runPower("sqrt", newRealNumber(halfReal), false); }
+void sqrtCmd(void) { runPower("sqrt", setNumberReal(newNumber(), halfReal), false); }
 
 void nrootCmd(void)
 {
@@ -163,13 +168,34 @@ void dropCmd(void)
 void piCmd(void)
 {
     enterEntry();
-    pushStack(newRealNumber(piReal));
+    pushStack(setNumberReal(newNumber(), piReal));
     recordStep(nullptr, 0, 1);
+}
+
+// A complex number on level 1 is taken apart into the two numbers that build
+// it in the current coordinates: real and imaginary parts, or modulus and
+// angle in the current unit.
+static void takeCmplxApart(void)
+{
+    Number *n = popStack();
+    const Cmplx *z = getNumberCmplx(n);
+    if (getPolarMode() == POLAR) {
+        pushStack(wrapNumberReal(absCmplx(z)));
+        pushStack(wrapNumberReal(argModeCmplx(z)));
+    } else {
+        pushStack(setNumberReal(newNumber(), z->re));
+        pushStack(setNumberReal(newNumber(), z->im));
+    }
+    recordValue(n, 2);
 }
 
 void cplxCmd(void)
 {
     enterEntry();
+    if (getStackDepth() >= 1 && peekStack(0)->kind == COMPLEX) {
+        takeCmplxApart();
+        return;
+    }
     if (checkArgs("cplx", 2))
         return;
     Number *x = popStack();
@@ -269,6 +295,39 @@ void matrixCmd(void)
     default:
         fatalError(stderr, "Error: Unknown number type\n");
     }
+}
+
+// The digit count of a display format from level 1: popped and used when it
+// is a whole number 0 ... 15, and otherwise left with a message.
+static void runFormat(const char *name, int format)
+{
+    enterEntry();
+    if (checkArgs(name, 1))
+        return;
+    const Number *top = peekStack(0);
+    if (top->kind != REAL) {
+        formatError("%s Error: Bad Argument Type.", name);
+        return;
+    }
+    const Real *n = getNumberReal(top);
+    if (n->type != REAL_FINITE || n->value != std::trunc(n->value) || n->value < 0.0 ||
+        n->value > FORMAT_DIGITS_MAX) {
+        formatError("%s Error: Bad Argument Value.", name);
+        return;
+    }
+    setFormatMode(format, static_cast<int>(n->value));
+    // The count taken is a step; the format itself, a mode, is none.
+    recordValue(popStack(), 0);
+}
+
+void fixCmd(void) { runFormat("fix", FIXED); }
+void sciCmd(void) { runFormat("sci", SCIENTIFIC); }
+void engCmd(void) { runFormat("eng", ENGINEERING); }
+
+void stdCmd(void)
+{
+    enterEntry();
+    setFormatMode(STANDARD, 0);
 }
 
 void quitCmd(void)

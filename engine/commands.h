@@ -28,6 +28,18 @@ void mulCmd(void);
 void divCmd(void);
 void cplxCmd(void);
 void matrixCmd(void);
+void absCmd(void);
+void argCmd(void);
+void conjCmd(void);
+void modCmd(void);
+void trnCmd(void);
+void detCmd(void);
+// The display formats: fix, sci and eng take their digit count from level 1
+// (a whole number 0 ... 15), std takes nothing.
+void fixCmd(void);
+void sciCmd(void);
+void engCmd(void);
+void stdCmd(void);
 
 // The typed name "quit". It ends the program with status 0 unless a front end
 // has installed its own handler (the headless front end stops reading instead).

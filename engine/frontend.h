@@ -8,8 +8,8 @@
 #include "numbers/constants.h"
 #include "engine/stack.h"
 
-// Keys and pasted bytes: handleKeysym and handleTranslatedKey for a translated
-// key, feedKeys for bytes as typed (one redraw at the end).
+// Keys and pasted bytes: handleTranslatedKey for a translated key, feedKeys
+// for bytes as typed (one redraw at the end).
 #include "engine/keyboard.h"
 
 // The button pad walks commandTable's first padRowCount rows and passes each
@@ -17,7 +17,8 @@
 #include "engine/cmdtable.h"
 
 // setQuitHandler: what a typed "quit" does instead of ending the program
-// (vexa-cli stops reading).
+// (vexa-cli stops reading); fixCmd, sciCmd, engCmd and stdCmd for the Format
+// menu.
 #include "engine/commands.h"
 
 // hasEntry, getEntryText, getEntryCursor, setEntryCursor: the selection reads
@@ -30,12 +31,13 @@
 #include "engine/selectionblock.h"
 
 // The menus set the modes (setBaseMode, setRadixMode, setPolarMode and the
-// mode values); the mode display shows printModes.
+// mode values; setFormatMode for vexa-cli --format); the mode display shows
+// printModes, and setFormatChangeHandler tells it of a typed format.
 #include "engine/modes.h"
 
 // The display: numRows x numCols cells in lcdLines, sized by resizeLCDGrid,
 // filled by layoutLCD or redrawLCD, painted by the drawer given to
-// setLCDDrawer; setShortLCD and getDisplayMode for the display length;
+// setLCDDrawer; setShortLCD for the display length;
 // clearAll for the Clear menu item.
 #include "engine/lcdgrid.h"
 
@@ -54,6 +56,12 @@
 // printNumber and freeNumber, with getStackDepth, peekStack, popStack and
 // pushStack of engine/stack.h.
 #include "numbers/number.h"
+
+// The session kept across runs: setStateFile, lockStateFile, loadStateFile
+// and saveStateFile (engine/statefile.h), and the text itself, readStateText
+// and writeStateText (engine/statetext.h), for the state file fuzz target.
+#include "engine/statefile.h"
+#include "engine/statetext.h"
 
 // An exhausted heap or a missing font ends the program with status 1:
 // checkedMalloc, fatalError, fatalPerror.

@@ -6,12 +6,11 @@
 #include <cstddef>
 
 // A key with its keysym and character: clears the error line, acts on the
-// keysym (inserting c where the key inserts), redraws the LCD.
-void handleKeysym(unsigned long keysym, char c);
-
-// The same, where hasText is false for a key whose translation gave no text:
-// such a key inserts nothing.
+// keysym (inserting c where the key inserts, unless hasText is false for a key
+// whose translation gave no text), redraws the LCD.
 void handleTranslatedKey(unsigned long keysym, char c, bool hasText);
+// The same with hasText true, for tests.
+void handleKeysym(unsigned long keysym, char c);
 
 // Every byte exactly as one typed character without a key event (tab, newline
 // and blank enter; + - * / are the operator keys; any other byte is inserted),

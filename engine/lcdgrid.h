@@ -16,7 +16,7 @@ extern char **lcdLines; // numRows + 1 row pointers into one buffer; rows are no
 void resizeLCDGrid(int rows, int cols);  // negative sizes count as 0
 void layoutLCD(void);                    // costs the grid's size, never the Stack's depth
 void setShortLCD(int mode);              // LONG_LCD or SHORT_LCD
-int getDisplayMode(void);
+int getDisplayMode(void);               // LONG_LCD or SHORT_LCD, for tests
 void redrawLCD(void);                    // layoutLCD, then the registered drawer
 void setLCDDrawer(void (*draw)(void));
 // Between hold and release redrawLCD only notes that it was asked for; the

@@ -13,12 +13,25 @@ static const char BINARY_WORD[] = "Binary";
 static const char OCTAL_WORD[] = "Octal";
 static const char DECIMAL_WORD[] = "Decimal";
 static const char HEXADECIMAL_WORD[] = "Hexidecimal";
+static const char FORMAT_SEPARATOR[] = "   ";
+
+// The name of each display format in the mode line.
+struct FormatName {
+    int format;
+    const char *name;
+};
+static const FormatName formatNames[] = {
+    {STANDARD, "Std"}, {FIXED, "Fix"}, {SCIENTIFIC, "Sci"}, {ENGINEERING, "Eng"}};
 
 static int radixMode = RADIANS;
 static int polarMode = RECTANGULAR;
 static int baseMode = DECIMAL;
+static int formatMode = STANDARD;
+static int formatDigits = 0;
+static char formatText[16];
+static void (*formatChangeHandler)(void) = nullptr;
 
-// The longest text is 36 characters.
+// The longest text is 45 characters.
 static char modeText[256];
 
 int getRadixMode(void)
@@ -55,6 +68,47 @@ void setBaseMode(int mode)
     baseMode = mode;
 }
 
+int getFormatMode(void)
+{
+    return formatMode;
+}
+
+int getFormatDigits(void)
+{
+    return formatDigits;
+}
+
+void setFormatMode(int format, int digits)
+{
+    int known = format == STANDARD || format == FIXED || format == SCIENTIFIC ||
+                format == ENGINEERING;
+    if (!known || digits < 0 || digits > FORMAT_DIGITS_MAX) {
+        fputs("setFormatMode invalid mode\n", stdout);
+        return;
+    }
+    formatMode = format;
+    formatDigits = format == STANDARD ? 0 : digits;
+    if (formatChangeHandler)
+        formatChangeHandler();
+}
+
+void setFormatChangeHandler(void (*handler)(void))
+{
+    formatChangeHandler = handler;
+}
+
+const char *printFormatMode(void)
+{
+    for (const FormatName &f : formatNames)
+        if (f.format == formatMode) {
+            if (formatMode == STANDARD)
+                snprintf(formatText, sizeof formatText, "%s", f.name);
+            else
+                snprintf(formatText, sizeof formatText, "%s %d", f.name, formatDigits);
+        }
+    return formatText;
+}
+
 // An invalid mode is reported and its piece left out; the other pieces still show.
 const char *printModes(void)
 {
@@ -88,6 +142,12 @@ const char *printModes(void)
         break;
     default:
         fputs("invalid Base mode\n", stderr);
+    }
+    // The display format only when it is not the standard one, so that the
+    // line stays as it always was by default.
+    if (formatMode != STANDARD) {
+        strcat(modeText, FORMAT_SEPARATOR);
+        strcat(modeText, printFormatMode());
     }
     return modeText;
 }

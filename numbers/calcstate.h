@@ -16,11 +16,24 @@ constexpr int RADIANS = 32;
 constexpr int RECTANGULAR = 64;
 constexpr int POLAR = 128;
 
+// The display formats of decimal reals, distinct bits beyond the display
+// lengths of the LCD (256, 512): today's 15 significant digits, or n digits
+// after the point (FIXED), before the exponent (SCIENTIFIC), or an exponent
+// that is a multiple of 3 with n + 1 significant digits (ENGINEERING).
+constexpr int STANDARD = 1024;
+constexpr int FIXED = 2048;
+constexpr int SCIENTIFIC = 4096;
+constexpr int ENGINEERING = 8192;
+constexpr int FORMAT_DIGITS_MAX = 15; // n is 0 ... 15
+
 // engine/modes.cpp: the base the text of a real is written in, the angle unit
-// of polar text and of the angle conversions, the form of complex text.
+// of polar text and of the angle conversions, the form of complex text, and
+// the display format of decimal reals with its digit count.
 int getBaseMode(void);
 int getRadixMode(void);
 int getPolarMode(void);
+int getFormatMode(void);
+int getFormatDigits(void);
 
 // engine/lcdgrid.cpp: characters per LCD row, 0 before the grid is sized; the
 // long text of a complex value breaks into two lines to fit it.

@@ -6,6 +6,7 @@
 
 #include "numbers/calcstate.h"
 #include "numbers/constants.h"
+#include "numbers/degrees.h"
 #include "numbers/fatal.h"
 #include "numbers/realformat.h"
 
@@ -14,12 +15,6 @@
 void checkCmplx(const Cmplx *c, const char *message)
 {
     if (!c || !c->re || !c->im)
-        fatalError(stderr, message);
-}
-
-static void checkReal(const Real *r, const char *message)
-{
-    if (!r)
         fatalError(stderr, message);
 }
 
@@ -84,6 +79,14 @@ Cmplx *setCmplxModeReal(Cmplx *c, const Real *a, const Real *b)
         fatalError(stderr, "setCmplxReal(NULL)\n");
     if (getPolarMode() != POLAR)
         return storeCmplx(c, copyReal(a), copyReal(b));
+    if (getRadixMode() == DEGREES && a->type == REAL_FINITE && b->type == REAL_FINITE) {
+        // In degrees the angle is reduced in degrees: 2 at 90 is exactly 2i.
+        double sine;
+        double cosine;
+        sinCosDegrees(b->value, &sine, &cosine);
+        return storeCmplx(c, setRealDouble(newReal(), a->value * cosine + 0.0),
+                          setRealDouble(newReal(), a->value * sine + 0.0));
+    }
 
     Real *theta = getRadixMode() == DEGREES ? divReal(b, degPerRadReal) : copyReal(b);
     Cmplx *p = setCmplxReal(newCmplx(), a, theta);
@@ -103,12 +106,12 @@ static char *joinCmplxText(const Cmplx *c, size_t *firstLength)
     char *first;
     char *second;
     if (getPolarMode() == POLAR) {
-        Cmplx *p = toPolarCmplx(c);
-        first = printReal(p->re);
-        if (getRadixMode() == DEGREES)
-            mulEqReal(p->im, degPerRadReal);
-        second = printReal(p->im);
-        freeCmplx(p);
+        Real *modulus = absCmplx(c);
+        Real *angle = argModeCmplx(c);
+        first = printReal(modulus);
+        second = printReal(angle);
+        freeReal(modulus);
+        freeReal(angle);
     } else {
         first = printReal(c->re);
         second = printReal(c->im);
@@ -196,6 +199,18 @@ Real *argCmplx(const Cmplx *c)
             addEqReal(t, piReal);
     }
     return t;
+}
+
+Real *argModeCmplx(const Cmplx *c)
+{
+    checkCmplx(c, "argModeCmplx(NULL)\n");
+    if (getRadixMode() != DEGREES)
+        return argCmplx(c);
+    if (c->re->type == REAL_FINITE && c->im->type == REAL_FINITE)
+        return setRealDouble(newReal(), atan2Degrees(c->im->value, c->re->value));
+    Real *angle = argCmplx(c);
+    mulEqReal(angle, degPerRadReal);
+    return angle;
 }
 
 Cmplx *toPolarCmplx(const Cmplx *c)

@@ -24,6 +24,7 @@ char *printShortCmplx(const Cmplx *c);  // one line
 
 Real *absCmplx(const Cmplx *c);
 Real *argCmplx(const Cmplx *c);         // radians, in (-pi, pi]
+Real *argModeCmplx(const Cmplx *c);     // in the current angle unit; degrees exact on axes and diagonals
 Cmplx *toPolarCmplx(const Cmplx *c);    // re = modulus, im = argument
 Cmplx *fromPolarCmplx(const Cmplx *p);  // from re = r, im = theta (radians)
 

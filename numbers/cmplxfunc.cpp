@@ -62,8 +62,10 @@ static double logModulus(double x, double y)
     return std::log(larger) + 0.5 * std::log1p(ratio * ratio);
 }
 
-// The principal square root of a finite, non-zero z by the half-angle form
-// (|x| + |z|) / 2, scaled by a power of 4 so that the sum cannot overflow and
+// The principal square root of a finite, non-zero z by Kahan's method, with no
+// logarithm: t = sqrt((|x| + |z|) / 2) and y / 2t are the two parts, so the
+// root of -4 is 2i and of a square of a Gaussian integer that integer, exactly.
+// The operands are scaled by a power of 4 so that the sum cannot overflow and
 // the parts of a tiny z keep their digits. The upper half-plane takes the
 // negative real axis, as the logarithm's argument of pi does.
 static Cmplx *sqrtDirect(double x, double y)
@@ -86,14 +88,48 @@ static Cmplx *sqrtDirect(double x, double y)
     return makeCmplxDouble(other * scale, (y < 0.0 ? -t : t) * scale);
 }
 
-// exp(0.5 ln z) is accurate to about (|ln |z|| / 2 + 2) ulps: keep it where that
-// stays a few ulps and take the direct root beyond.
-static int sqrtNeedsDirect(const Cmplx *z)
+// z to the whole power n, |n| <= 64, by repeated squaring and one division for
+// a negative n, as Python's complex power does: each product of Gaussian
+// integers below 2^53 is exact, so i^2 is -1 and (1 + i)^2 is 2i, where
+// exp(n ln z) leaves an ulp-sized rest in the other part.
+constexpr double LARGEST_SQUARED_POWER = 64.0;
+
+static int isSmallWholeNumber(const Real *x)
 {
-    if (!isFiniteCmplx(z) || isZeroCmplx(z))
-        return 0;
-    double larger = std::fmax(std::fabs(z->re->value), std::fabs(z->im->value));
-    return larger > 0x1p64 || larger < 0x1p-64;
+    return x->type == REAL_FINITE && std::fabs(x->value) <= LARGEST_SQUARED_POWER &&
+           x->value == std::trunc(x->value);
+}
+
+static Cmplx *powWholeCmplx(const Cmplx *z, double exponent)
+{
+    int n = static_cast<int>(std::fabs(exponent));
+    Cmplx *result = makeCmplxDouble(1.0, 0.0);
+    Cmplx *square = setCmplxCmplx(newCmplx(), z);
+    while (n > 0) {
+        if (n & 1) {
+            Cmplx *product = mulCmplx(result, square);
+            freeCmplx(result);
+            result = product;
+        }
+        n >>= 1;
+        if (n > 0) {
+            Cmplx *next = mulCmplx(square, square);
+            freeCmplx(square);
+            square = next;
+        }
+    }
+    freeCmplx(square);
+    if (exponent < 0.0) {
+        Cmplx *inverse = invCmplx(result);
+        freeCmplx(result);
+        result = inverse;
+    }
+    // The products may leave a -0 part, which the text would show.
+    if (result->re->type == REAL_FINITE)
+        result->re->value += 0.0;
+    if (result->im->type == REAL_FINITE)
+        result->im->value += 0.0;
+    return result;
 }
 
 // The square root as exp(0.5 * ln z), on the principal branch of ln.
@@ -213,6 +249,9 @@ Cmplx *powCmplx(const Cmplx *a, const Cmplx *b)
     checkCmplx(b, "powCmplx(NULL)\n");
     if (isZeroCmplx(a))
         return powOfZero(b->re->value, b->im->value, isFiniteCmplx(b));
+    if (isFiniteCmplx(a) && isSmallWholeNumber(b->re) && b->im->type == REAL_FINITE &&
+        b->im->value == 0.0)
+        return powWholeCmplx(a, b->re->value);
     Cmplx *t = lnCmplx(a);
     Cmplx *u = mulCmplx(t, b);
     freeCmplx(t);
@@ -222,12 +261,13 @@ Cmplx *powCmplx(const Cmplx *a, const Cmplx *b)
 Cmplx *powCmplxReal(const Cmplx *a, const Real *x)
 {
     checkCmplx(a, "powCmplxReal(NULL)\n");
-    if (!x)
-        fatalError(stderr, "powCmplxReal(NULL)\n");
+    checkReal(x, "powCmplxReal(NULL)\n");
     if (isZeroCmplx(a))
         return powOfZero(x->value, 0.0, x->type == REAL_FINITE);
-    if (x->type == REAL_FINITE && x->value == 0.5 && sqrtNeedsDirect(a))
+    if (isFiniteCmplx(a) && x->type == REAL_FINITE && x->value == 0.5)
         return sqrtDirect(a->re->value, a->im->value);
+    if (isFiniteCmplx(a) && isSmallWholeNumber(x))
+        return powWholeCmplx(a, x->value);
     Cmplx *t = lnCmplx(a);
     Cmplx *u = mulCmplxReal(t, x);
     Cmplx *result = expCmplx(u);
@@ -238,11 +278,17 @@ Cmplx *powCmplxReal(const Cmplx *a, const Real *x)
 
 Cmplx *powRealCmplx(const Real *x, const Cmplx *b)
 {
-    if (!x)
-        fatalError(stderr, "powRealCmplx(NULL)\n");
+    checkReal(x, "powRealCmplx(NULL)\n");
     checkCmplx(b, "powRealCmplx(NULL)\n");
     if (x->type == REAL_FINITE && x->value == 0.0)
         return powOfZero(b->re->value, b->im->value, isFiniteCmplx(b));
+    if (x->type == REAL_FINITE && isSmallWholeNumber(b->re) && b->im->type == REAL_FINITE &&
+        b->im->value == 0.0) {
+        // A real to a whole power is real: the library's power is exact
+        // wherever the result is a double.
+        Real *power = powReal(x, b->re);
+        return wrapCmplx(power, newReal());
+    }
     Cmplx *u;
     if (compareReal(x, zeroReal) == -1) {
         // A negative base has only a complex logarithm.
@@ -525,8 +571,7 @@ Cmplx *asinCmplx(const Cmplx *z)
 {
     // The copy of the formula would report a missing operand; report it before
     // any record exists, so that nothing is left behind at the exit.
-    if (!z || !z->re || !z->im)
-        fatalError(stderr, "setCmplxCmplx(NULL)\n");
+    checkCmplx(z, "setCmplxCmplx(NULL)\n");
     if (asinFormulaHolds(z))
         return asinByLogarithm(z);
     double x = z->re->value;
@@ -550,8 +595,7 @@ static int acosFormulaHolds(const Cmplx *z)
 
 Cmplx *acosCmplx(const Cmplx *z)
 {
-    if (!z || !z->re || !z->im)
-        fatalError(stderr, "setCmplxCmplx(NULL)\n");
+    checkCmplx(z, "setCmplxCmplx(NULL)\n");
     if (acosFormulaHolds(z)) {
         Cmplx *a = asinByLogarithm(z);
         Cmplx *result = subRealCmplx(halfPiReal, a);

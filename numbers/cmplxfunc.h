@@ -8,9 +8,12 @@ Cmplx *lnCmplx(const Cmplx *z);
 Cmplx *logCmplx(const Cmplx *z);
 Cmplx *expCmplx(const Cmplx *z);
 Cmplx *expEqCmplx(Cmplx *z);
-Cmplx *powCmplx(const Cmplx *a, const Cmplx *b);       // exp(ln a * b)
-Cmplx *powCmplxReal(const Cmplx *a, const Real *x);    // exp(ln a * x)
-Cmplx *powRealCmplx(const Real *x, const Cmplx *b);    // exp(b * ln x)
+// The powers are exp(b ln a), except for a whole exponent of at most 64 in
+// size (repeated squaring, exact for Gaussian integers) and the exponent 1/2
+// of powCmplxReal (the square root without logarithms).
+Cmplx *powCmplx(const Cmplx *a, const Cmplx *b);
+Cmplx *powCmplxReal(const Cmplx *a, const Real *x);
+Cmplx *powRealCmplx(const Real *x, const Cmplx *b);
 Cmplx *sinCmplx(const Cmplx *z);
 Cmplx *cosCmplx(const Cmplx *z);
 Cmplx *tanCmplx(const Cmplx *z);

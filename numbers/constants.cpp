@@ -48,8 +48,7 @@ Real *toRadiansReal(const Real *x)
 {
     if (getRadixMode() == DEGREES)
         return divReal(x, degPerRadReal);
-    if (!x)
-        fatalError(stderr, "toRadiansReal(NULL)\n");
+    checkReal(x, "toRadiansReal(NULL)\n");
     return setRealReal(newReal(), x);
 }
 
@@ -57,7 +56,6 @@ Real *fromRadiansReal(const Real *x)
 {
     if (getRadixMode() == DEGREES)
         return mulReal(x, degPerRadReal);
-    if (!x)
-        fatalError(stderr, "fromRadiansReal(NULL)\n");
+    checkReal(x, "fromRadiansReal(NULL)\n");
     return setRealReal(newReal(), x);
 }

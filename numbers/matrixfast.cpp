@@ -93,23 +93,12 @@ static int gatherFiniteGrid(const Matrix *m, FiniteGrid *g)
     return 1;
 }
 
-static Number *newFiniteRealNumber(double d)
-{
-    Number *n = newNumber();
-    n->kind = REAL;
-    n->value = setRealDouble(newReal(), d);
-    return n;
-}
-
 static Number *newFiniteCmplxNumber(double re, double im)
 {
     Real r, i;
     setRealDouble(&r, re);
     setRealDouble(&i, im);
-    Number *n = newNumber();
-    n->kind = COMPLEX;
-    n->value = setCmplxReal(newCmplx(), &r, &i);
-    return n;
+    return wrapNumberCmplx(setCmplxReal(newCmplx(), &r, &i));
 }
 
 // The product kernels, twins of productElement and addProductTerm in
@@ -240,7 +229,7 @@ Matrix *mulFiniteMatrix(const Matrix *a, const Matrix *b)
             else if (isComplex)
                 slots[j] = newFiniteCmplxNumber(sumRe[j], sumIm[j]);
             else
-                slots[j] = newFiniteRealNumber(sumRe[j]);
+                slots[j] = setNumberDouble(newNumber(), sumRe[j]);
         }
     }
     free(sumRe);
@@ -360,7 +349,7 @@ int invFiniteRealMatrix(const Matrix *m, Matrix **result)
         } else {
             *result = newShapedMatrix(n, n);
             for (size_t i = 0; i < count; i++)
-                (*result)->elements[i] = newFiniteRealNumber(r[i]);
+                (*result)->elements[i] = setNumberDouble(newNumber(), r[i]);
         }
     }
     free(w);

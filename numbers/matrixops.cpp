@@ -72,8 +72,7 @@ static int hasScalarElements(const Matrix *m)
 
 Matrix *negMatrix(const Matrix *m)
 {
-    if (!m)
-        fatalError(stderr, "negMatrix(NULL)\n");
+    checkMatrix(m, "negMatrix(NULL)\n");
     NestingLevel level;
     if (!level.entered)
         return nullptr;
@@ -144,11 +143,7 @@ static Number *takeProductSum(const ProductSum *sum)
 {
     if (!sum->isComplex)
         return setNumberReal(newNumber(), &sum->re);
-    Cmplx *c = setCmplxReal(newCmplx(), &sum->re, &sum->im);
-    Number *n = newNumber();
-    n->kind = COMPLEX;
-    n->value = c;
-    return n;
+    return wrapNumberCmplx(setCmplxReal(newCmplx(), &sum->re, &sum->im));
 }
 
 // The product of matrices whose elements may be matrices too: every step
@@ -193,8 +188,8 @@ static Number *productElement(const Matrix *a, const Matrix *b, int i, int j)
 
 Matrix *mulMatrix(const Matrix *a, const Matrix *b)
 {
-    if (!a || !b)
-        fatalError(stderr, "mulMatrix(NULL)\n");
+    checkMatrix(a, "mulMatrix(NULL)\n");
+    checkMatrix(b, "mulMatrix(NULL)\n");
     if (a->cols != b->rows) {
         setError("* Error: Invalid dimension.");
         return nullptr;
@@ -235,8 +230,8 @@ static Matrix *combineMatrix(const Matrix *a, const Matrix *b,
 
 Matrix *addMatrix(const Matrix *a, const Matrix *b)
 {
-    if (!a || !b)
-        fatalError(stderr, "addMatrix(NULL)\n");
+    checkMatrix(a, "addMatrix(NULL)\n");
+    checkMatrix(b, "addMatrix(NULL)\n");
     if (a->rows != b->rows || a->cols != b->cols) {
         setError("+ Error: Invalid dimension.");
         return nullptr;
@@ -246,8 +241,8 @@ Matrix *addMatrix(const Matrix *a, const Matrix *b)
 
 Matrix *subMatrix(const Matrix *a, const Matrix *b)
 {
-    if (!a || !b)
-        fatalError(stderr, "subMatrix(NULL)\n");
+    checkMatrix(a, "subMatrix(NULL)\n");
+    checkMatrix(b, "subMatrix(NULL)\n");
     if (a->rows != b->rows || a->cols != b->cols) {
         setError("- Error: Invalid dimension.");
         return nullptr;
@@ -291,57 +286,49 @@ static Matrix *scaleMatrixCmplx(const Matrix *m, const Cmplx *z,
 
 Matrix *mulMatrixReal(const Matrix *m, const Real *x)
 {
-    if (!m)
-        fatalError(stderr, "mulMatrixReal(NULL)\n");
+    checkMatrix(m, "mulMatrixReal(NULL)\n");
     return scaleMatrixReal(m, x, mulNumber);
 }
 
 Matrix *mulMatrixCmplx(const Matrix *m, const Cmplx *z)
 {
-    if (!m)
-        fatalError(stderr, "mulMatrixCmplx(NULL)\n");
+    checkMatrix(m, "mulMatrixCmplx(NULL)\n");
     return scaleMatrixCmplx(m, z, mulNumber);
 }
 
 Matrix *divMatrixReal(const Matrix *m, const Real *x)
 {
-    if (!m)
-        fatalError(stderr, "divMatrixReal(NULL)\n");
+    checkMatrix(m, "divMatrixReal(NULL)\n");
     return scaleMatrixReal(m, x, divNumber);
 }
 
 Matrix *divMatrixCmplx(const Matrix *m, const Cmplx *z)
 {
-    if (!m)
-        fatalError(stderr, "divMatrixCmplx(NULL)\n");
+    checkMatrix(m, "divMatrixCmplx(NULL)\n");
     return scaleMatrixCmplx(m, z, divNumber);
 }
 
 Matrix *addMatrixReal(const Matrix *m, const Real *x)
 {
-    if (!m)
-        fatalError(stderr, "addMatrixReal(NULL)\n");
+    checkMatrix(m, "addMatrixReal(NULL)\n");
     return scaleMatrixReal(m, x, addNumber);
 }
 
 Matrix *addMatrixCmplx(const Matrix *m, const Cmplx *z)
 {
-    if (!m)
-        fatalError(stderr, "addMatrixCmplx(NULL)\n");
+    checkMatrix(m, "addMatrixCmplx(NULL)\n");
     return scaleMatrixCmplx(m, z, addNumber);
 }
 
 Matrix *subMatrixReal(const Matrix *m, const Real *x)
 {
-    if (!m)
-        fatalError(stderr, "subMatrixReal(NULL)\n");
+    checkMatrix(m, "subMatrixReal(NULL)\n");
     return scaleMatrixReal(m, x, subNumber);
 }
 
 Matrix *subMatrixCmplx(const Matrix *m, const Cmplx *z)
 {
-    if (!m)
-        fatalError(stderr, "subMatrixCmplx(NULL)\n");
+    checkMatrix(m, "subMatrixCmplx(NULL)\n");
     return scaleMatrixCmplx(m, z, subNumber);
 }
 
@@ -445,8 +432,7 @@ static void swapSlots(Number **slots, int n, int rowA, int rowB)
 // the others are never read again.
 Matrix *invMatrix(const Matrix *m)
 {
-    if (!m)
-        fatalError(stderr, "invMatrix(NULL)\n");
+    checkMatrix(m, "invMatrix(NULL)\n");
     if (m->rows != m->cols) {
         setError("Inv Error: Invalid dimension.");
         return nullptr;

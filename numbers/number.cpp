@@ -79,37 +79,43 @@ Number *setNumberNumber(Number *n, const Number *src)
     }
 }
 
-char *printNumber(const Number *n)
+void checkNumber(const Number *n, const char *message)
 {
     if (!n)
-        fatalError(stderr, "printNumber(NULL)\n");
+        fatalError(stderr, message);
+}
+
+void checkMatrix(const Matrix *m, const char *message)
+{
+    if (!m)
+        fatalError(stderr, message);
+}
+
+// The long and the short form differ for complex numbers and matrices only.
+// Both share one message: they are one operation to the user.
+static char *printNumberForm(const Number *n, bool shortForm)
+{
+    checkNumber(n, "printNumber(NULL)\n");
     switch (n->kind) {
     case REAL:
         return printReal(getNumberReal(n));
     case COMPLEX:
-        return printCmplx(getNumberCmplx(n));
+        return shortForm ? printShortCmplx(getNumberCmplx(n)) : printCmplx(getNumberCmplx(n));
     case MATRIX:
-        return printMatrix(getNumberMatrix(n));
+        return shortForm ? printShortMatrix(getNumberMatrix(n)) : printMatrix(getNumberMatrix(n));
     default:
         fatalError(stderr, "Error: printNumber(): Unknown number type\n");
     }
 }
 
+char *printNumber(const Number *n)
+{
+    return printNumberForm(n, false);
+}
+
 char *printShortNumber(const Number *n)
 {
-    // Both forms share one message: they are one operation to the user.
-    if (!n)
-        fatalError(stderr, "printNumber(NULL)\n");
-    switch (n->kind) {
-    case REAL:
-        return printReal(getNumberReal(n));
-    case COMPLEX:
-        return printShortCmplx(getNumberCmplx(n));
-    case MATRIX:
-        return printShortMatrix(getNumberMatrix(n));
-    default:
-        fatalError(stderr, "Error: printNumber(): Unknown number type\n");
-    }
+    return printNumberForm(n, true);
 }
 
 Matrix *newMatrix(void)
@@ -279,8 +285,8 @@ void wrapMatrixElement(Matrix *m, Number *n, int row, int col)
 // filled when the walk comes to it.
 Matrix *setMatrixMatrix(Matrix *dst, const Matrix *src)
 {
-    if (!dst || !src)
-        fatalError(stderr, "setMatrixMatrix(NULL)\n");
+    checkMatrix(dst, "setMatrixMatrix(NULL)\n");
+    checkMatrix(src, "setMatrixMatrix(NULL)\n");
     WalkList pending;
     startWalk(&pending);
     pushWalk(&pending, dst, src);

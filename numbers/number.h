@@ -30,6 +30,11 @@ inline Real *getNumberReal(const Number *n) { return static_cast<Real *>(n->valu
 inline Cmplx *getNumberCmplx(const Number *n) { return static_cast<Cmplx *>(n->value); }
 inline Matrix *getNumberMatrix(const Number *n) { return static_cast<Matrix *>(n->value); }
 
+// Ends the program with message (an operation's "name(NULL)\n") when the
+// record is missing: an internal inconsistency, never a user's error.
+void checkNumber(const Number *n, const char *message);
+void checkMatrix(const Matrix *m, const char *message);
+
 Number *newNumber(void);                              // kind and value set by one setNumber* call
 void freeNumber(Number *n);                           // null is ignored
 Number *setNumberReal(Number *n, const Real *r);      // fills a fresh n with a copy

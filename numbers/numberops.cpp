@@ -6,6 +6,7 @@
 #include "numbers/cmplx.h"
 #include "numbers/cmplxfunc.h"
 #include "numbers/constants.h"
+#include "numbers/degrees.h"
 #include "numbers/fatal.h"
 #include "numbers/matrixops.h"
 #include "numbers/real.h"
@@ -52,8 +53,7 @@ static Number *promotedResult(Cmplx *(*f)(const Cmplx *), const Real *a)
 
 Number *negNumber(const Number *a)
 {
-    if (!a)
-        fatalError(stderr, "negNumber(NULL)\n");
+    checkNumber(a, "negNumber(NULL)\n");
     switch (a->kind) {
     case REAL:
         return wrapNumberReal(negReal(getNumberReal(a)));
@@ -68,8 +68,7 @@ Number *negNumber(const Number *a)
 
 Number *invNumber(const Number *a)
 {
-    if (!a)
-        fatalError(stderr, "invNumber(NULL)\n");
+    checkNumber(a, "invNumber(NULL)\n");
     switch (a->kind) {
     case REAL:
         return wrapNumberReal(invReal(getNumberReal(a)));
@@ -114,22 +113,19 @@ static Number *logarithmNumber(const Number *a, const char *name, Real *(*realF)
 
 Number *lnNumber(const Number *a)
 {
-    if (!a)
-        fatalError(stderr, "lnNumber(NULL)\n");
+    checkNumber(a, "lnNumber(NULL)\n");
     return logarithmNumber(a, "ln", lnReal, lnCmplx);
 }
 
 Number *logNumber(const Number *a)
 {
-    if (!a)
-        fatalError(stderr, "logNumber(NULL)\n");
+    checkNumber(a, "logNumber(NULL)\n");
     return logarithmNumber(a, "log", logReal, logCmplx);
 }
 
 Number *expNumber(const Number *a)
 {
-    if (!a)
-        fatalError(stderr, "expNumber(NULL)\n");
+    checkNumber(a, "expNumber(NULL)\n");
     switch (a->kind) {
     case REAL:
         return wrapNumberReal(expReal(getNumberReal(a)));
@@ -142,12 +138,17 @@ Number *expNumber(const Number *a)
     }
 }
 
-// Sine, cosine and tangent: a real operand is an angle in the current unit.
-static Number *trigNumber(const Number *a, const char *name, Real *(*realF)(const Real *),
-                          Cmplx *(*cmplxF)(const Cmplx *))
+// Sine, cosine and tangent: a real operand is an angle in the current unit;
+// one in degrees is reduced in degrees (degreesF) before any conversion.
+typedef Real *(*RealFunction)(const Real *);
+
+static Number *trigNumber(const Number *a, const char *name, RealFunction realF,
+                          RealFunction degreesF, Cmplx *(*cmplxF)(const Cmplx *))
 {
     switch (a->kind) {
     case REAL: {
+        if (getRadixMode() == DEGREES)
+            return wrapNumberReal(degreesF(getNumberReal(a)));
         Real *radians = toRadiansReal(getNumberReal(a));
         Real *result = realF(radians);
         freeReal(radians);
@@ -164,34 +165,34 @@ static Number *trigNumber(const Number *a, const char *name, Real *(*realF)(cons
 
 Number *sinNumber(const Number *a)
 {
-    if (!a)
-        fatalError(stderr, "sin Number(NULL)\n");
-    return trigNumber(a, "sin", sinReal, sinCmplx);
+    checkNumber(a, "sin Number(NULL)\n");
+    return trigNumber(a, "sin", sinReal, sinDegreesReal, sinCmplx);
 }
 
 Number *cosNumber(const Number *a)
 {
-    if (!a)
-        fatalError(stderr, "cos Number(NULL)\n");
-    return trigNumber(a, "cos", cosReal, cosCmplx);
+    checkNumber(a, "cos Number(NULL)\n");
+    return trigNumber(a, "cos", cosReal, cosDegreesReal, cosCmplx);
 }
 
 Number *tanNumber(const Number *a)
 {
-    if (!a)
-        fatalError(stderr, "tan Number(NULL)\n");
-    return trigNumber(a, "tan", tanReal, tanCmplx);
+    checkNumber(a, "tan Number(NULL)\n");
+    return trigNumber(a, "tan", tanReal, tanDegreesReal, tanCmplx);
 }
 
-// The inverse functions: a real result is an angle in the current unit; with
-// promote set, a real beyond -1 ... 1 goes the complex way, in radians.
-static Number *arcNumber(const Number *a, const char *name, int promote,
-                         Real *(*realF)(const Real *), Cmplx *(*cmplxF)(const Cmplx *))
+// The inverse functions: a real result is an angle in the current unit (in
+// degrees from degreesF, exact at whole multiples of 30 and 45); with promote
+// set, a real beyond -1 ... 1 goes the complex way, in radians.
+static Number *arcNumber(const Number *a, const char *name, int promote, RealFunction realF,
+                         RealFunction degreesF, Cmplx *(*cmplxF)(const Cmplx *))
 {
     switch (a->kind) {
     case REAL: {
         if (promote && isBeyondUnitReal(getNumberReal(a)))
             return promotedResult(cmplxF, getNumberReal(a));
+        if (getRadixMode() == DEGREES)
+            return wrapNumberReal(degreesF(getNumberReal(a)));
         Real *radians = realF(getNumberReal(a));
         Real *result = fromRadiansReal(radians);
         freeReal(radians);
@@ -208,29 +209,26 @@ static Number *arcNumber(const Number *a, const char *name, int promote,
 
 Number *asinNumber(const Number *a)
 {
-    if (!a)
-        fatalError(stderr, "asin Number(NULL)\n");
-    return arcNumber(a, "asin", 1, asinReal, asinCmplx);
+    checkNumber(a, "asin Number(NULL)\n");
+    return arcNumber(a, "asin", 1, asinReal, asinDegreesReal, asinCmplx);
 }
 
 Number *acosNumber(const Number *a)
 {
-    if (!a)
-        fatalError(stderr, "acos Number(NULL)\n");
-    return arcNumber(a, "acos", 1, acosReal, acosCmplx);
+    checkNumber(a, "acos Number(NULL)\n");
+    return arcNumber(a, "acos", 1, acosReal, acosDegreesReal, acosCmplx);
 }
 
 Number *atanNumber(const Number *a)
 {
-    if (!a)
-        fatalError(stderr, "atan Number(NULL)\n");
-    return arcNumber(a, "atan", 0, atanReal, atanCmplx);
+    checkNumber(a, "atan Number(NULL)\n");
+    return arcNumber(a, "atan", 0, atanReal, atanDegreesReal, atanCmplx);
 }
 
 Number *powNumber(const Number *a, const Number *b)
 {
-    if (!a || !b)
-        fatalError(stderr, "powNumber(NULL)\n");
+    checkNumber(a, "powNumber(NULL)\n");
+    checkNumber(b, "powNumber(NULL)\n");
     // A matrix base is refused before the exponent's kind is looked at.
     checkKind(a);
     if (a->kind == MATRIX)
@@ -266,8 +264,8 @@ Number *powNumber(const Number *a, const Number *b)
 
 Number *mulNumber(const Number *a, const Number *b)
 {
-    if (!a || !b)
-        fatalError(stderr, "mulNumber(NULL)\n");
+    checkNumber(a, "mulNumber(NULL)\n");
+    checkNumber(b, "mulNumber(NULL)\n");
     checkKind(a);
     checkKind(b);
     switch (a->kind * 8 + b->kind) {
@@ -294,8 +292,8 @@ Number *mulNumber(const Number *a, const Number *b)
 
 Number *divNumber(const Number *a, const Number *b)
 {
-    if (!a || !b)
-        fatalError(stderr, "divNumber(NULL)\n");
+    checkNumber(a, "divNumber(NULL)\n");
+    checkNumber(b, "divNumber(NULL)\n");
     checkKind(a);
     checkKind(b);
     switch (a->kind * 8 + b->kind) {
@@ -322,8 +320,8 @@ Number *divNumber(const Number *a, const Number *b)
 
 Number *addNumber(const Number *a, const Number *b)
 {
-    if (!a || !b)
-        fatalError(stderr, "addNumber(NULL)\n");
+    checkNumber(a, "addNumber(NULL)\n");
+    checkNumber(b, "addNumber(NULL)\n");
     checkKind(a);
     checkKind(b);
     switch (a->kind * 8 + b->kind) {
@@ -350,8 +348,8 @@ Number *addNumber(const Number *a, const Number *b)
 
 Number *subNumber(const Number *a, const Number *b)
 {
-    if (!a || !b)
-        fatalError(stderr, "subNumber(NULL)\n");
+    checkNumber(a, "subNumber(NULL)\n");
+    checkNumber(b, "subNumber(NULL)\n");
     checkKind(a);
     checkKind(b);
     switch (a->kind * 8 + b->kind) {

@@ -22,6 +22,12 @@
     fatalError(stderr, message);
 }
 
+void checkReal(const Real *r, const char *message)
+{
+    if (!r)
+        fatalError(stderr, message);
+}
+
 static int isValidTypeReal(signed char type)
 {
     return type == REAL_FINITE || type == REAL_NAN || type == REAL_INFINITY;

@@ -14,6 +14,9 @@ struct Real {
 };
 
 // Creation, copying and conversion.
+// Ends the program with message (an operation's "name(NULL)\n") when r is
+// missing: an internal inconsistency, never a user's error.
+void checkReal(const Real *r, const char *message);
 Real *newReal(void);                               // finite 0.0
 void freeReal(Real *r);                            // null is ignored
 Real *setRealDouble(Real *r, double d);            // finite d, then normalised

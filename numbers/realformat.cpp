@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "numbers/calcstate.h"
+#include "numbers/displayformat.h"
 #include "numbers/fatal.h"
 
 // The base-b digits of the integer part of x (x >= 0), most significant first,
@@ -87,8 +88,7 @@ static void formatShortInteger(char *text, double x)
 
 char *printReal(const Real *r)
 {
-    if (!r)
-        fatalError(stderr, "printReal(NULL)\n");
+    checkReal(r, "printReal(NULL)\n");
     if (r->type != REAL_FINITE && r->type != REAL_NAN && r->type != REAL_INFINITY)
         fatalError(stderr, "Error: printReal: invalid type\n");
     char *text = static_cast<char *>(checkedMalloc(REAL_TEXT_SIZE, "Malloc"));
@@ -111,7 +111,9 @@ char *printReal(const Real *r)
         formatRadixReal(text, r->value, 16, "0x", "0x0");
         break;
     default: // decimal, and any base that no caller stores
-        if (isShortIntegerReal(r->value))
+        if (getFormatMode() != STANDARD)
+            formatDisplayReal(text, REAL_TEXT_SIZE, r->value, getFormatMode(), getFormatDigits());
+        else if (isShortIntegerReal(r->value))
             formatShortInteger(text, r->value);
         else
             snprintf(text, REAL_TEXT_SIZE, "%.15g", r->value);

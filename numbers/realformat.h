@@ -1,5 +1,6 @@
-// The text form of a Real in the current base mode. printReal returns a new
-// buffer of REAL_TEXT_SIZE bytes that the caller releases with free.
+// The text form of a Real in the current base mode and, in decimal, the current
+// display format. printReal returns a new buffer of REAL_TEXT_SIZE bytes that
+// the caller releases with free.
 #pragma once
 #include "numbers/real.h"
 

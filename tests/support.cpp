@@ -24,6 +24,7 @@ void resetCalculator(void)
     setRadixMode(RADIANS);
     setPolarMode(RECTANGULAR);
     setBaseMode(DECIMAL);
+    setFormatMode(STANDARD, 0);
     setShortLCD(LONG_LCD);
     resizeLCDGrid(0, 0);
 }

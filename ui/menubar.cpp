@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/frontend.h"
 #include "ui/helpwindows.h"
@@ -33,11 +34,6 @@ struct Cascade {
     int cascadeCount;
 };
 
-template <typename T, size_t N>
-static constexpr int countOf(const T (&)[N])
-{
-    return static_cast<int>(N);
-}
 
 static const MenuItem fileItems[] = {
     {"Clear", "Ctrl<Key>l", "Ctrl+l", clearCB, 0},
@@ -66,28 +62,39 @@ static const MenuItem dmodeItems[] = {
     {"Long", nullptr, nullptr, displayModeCB, LONG_LCD},
 };
 
+// The display formats: Fixed, Scientific and Engineering take their digit
+// count from level 1, as the typed fix and sci do.
+static const MenuItem formatItems[] = {
+    {"Standard", nullptr, nullptr, formatCB, STANDARD},
+    {"Fixed", nullptr, nullptr, formatCB, FIXED},
+    {"Scientific", nullptr, nullptr, formatCB, SCIENTIFIC},
+    {"Engineering", nullptr, nullptr, formatCB, ENGINEERING},
+};
+
 static const MenuItem helpItems[] = {
     {"License", nullptr, nullptr, licenseCB, 0},
     {"Help", "Ctrl<Key>h", "Ctrl+h", helpCB, 0},
 };
 
 static const Cascade optionsCascades[] = {
-    {"BasePullDown", "basePulldown", "Base", XK_B, baseItems, countOf(baseItems), nullptr, 0},
-    {"RadixPullDown", "radixPulldown", "Radix", XK_R, radixItems, countOf(radixItems), nullptr, 0},
-    {"CModePullDown", "cmodePulldown", "Coordinate Mode", XK_C, cmodeItems, countOf(cmodeItems),
+    {"BasePullDown", "basePulldown", "Base", XK_B, baseItems, std::size(baseItems), nullptr, 0},
+    {"RadixPullDown", "radixPulldown", "Radix", XK_R, radixItems, std::size(radixItems), nullptr, 0},
+    {"CModePullDown", "cmodePulldown", "Coordinate Mode", XK_C, cmodeItems, std::size(cmodeItems),
         nullptr, 0},
-    {"DModePullDown", "dmodePulldown", "Display Mode", XK_D, dmodeItems, countOf(dmodeItems),
+    {"DModePullDown", "dmodePulldown", "Display Mode", XK_D, dmodeItems, std::size(dmodeItems),
+        nullptr, 0},
+    {"FormatPullDown", "formatPulldown", "Format", XK_F, formatItems, std::size(formatItems),
         nullptr, 0},
 };
 
 // The bar reads File, Options, Help; the last goes to the bar's right end.
 static const Cascade barCascades[] = {
-    {"FilePullDown", "fileMenu", "File", XK_F, fileItems, countOf(fileItems), nullptr, 0},
+    {"FilePullDown", "fileMenu", "File", XK_F, fileItems, std::size(fileItems), nullptr, 0},
     {"OptionsPullDown", "optionsMenu", "Options", XK_O, nullptr, 0, optionsCascades,
-        countOf(optionsCascades)},
-    {"HelpPullDown", "helpMenu", "Help", XK_H, helpItems, countOf(helpItems), nullptr, 0},
+        std::size(optionsCascades)},
+    {"HelpPullDown", "helpMenu", "Help", XK_H, helpItems, std::size(helpItems), nullptr, 0},
 };
-constexpr int BAR_COUNT = countOf(barCascades);
+constexpr int BAR_COUNT = static_cast<int>(std::size(barCascades));
 
 static Widget createCascade(Widget parent, const Cascade &cascade, Widget pulldown)
 {
@@ -204,6 +211,28 @@ void displayModeCB(Widget, XtPointer clientData, XtPointer)
 {
     setShortLCD(modeOf(clientData));
     redrawLCD();
+}
+
+// The command of the format runs as a pressed button would: its message, if
+// any, stands in the error line; then the LCD, then the mode line.
+void formatCB(Widget, XtPointer clientData, XtPointer)
+{
+    clearError();
+    switch (modeOf(clientData)) {
+    case FIXED:
+        fixCmd();
+        break;
+    case SCIENTIFIC:
+        sciCmd();
+        break;
+    case ENGINEERING:
+        engCmd();
+        break;
+    default:
+        stdCmd();
+    }
+    redrawLCD();
+    updateModeDisplay();
 }
 
 void helpCB(Widget, XtPointer, XtPointer)

@@ -1,5 +1,5 @@
 // The menu bar of the main window: File (clear, quit), Options (base, angle,
-// coordinate form, display length) and Help. Every item is a push-button gadget;
+// coordinate form, display length, display format) and Help. Every item is a push-button gadget;
 // the widgets belong to the main window and live as long as the program.
 #pragma once
 #include <Xm/Xm.h>
@@ -15,5 +15,6 @@ void baseCB(Widget widget, XtPointer clientData, XtPointer callData);
 void angleCB(Widget widget, XtPointer clientData, XtPointer callData);
 void radixCB(Widget widget, XtPointer clientData, XtPointer callData);
 void displayModeCB(Widget widget, XtPointer clientData, XtPointer callData);
+void formatCB(Widget widget, XtPointer clientData, XtPointer callData);
 void helpCB(Widget widget, XtPointer clientData, XtPointer callData);
 void licenseCB(Widget widget, XtPointer clientData, XtPointer callData);

@@ -26,6 +26,8 @@ Widget createModeDisplay(Widget parent)
         XmNshadowThickness, 0,
         nullptr);
     setModeLabel();
+    // A typed fix, sci or std changes the format without a menu.
+    setFormatChangeHandler(updateModeDisplay);
     return modeDisplayWidget;
 }
 

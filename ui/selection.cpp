@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 
 #include <cstdio>
+#include <iterator>
 
 #include "engine/frontend.h"
 #include "ui/lcd.h"
@@ -93,7 +94,7 @@ Boolean convertSelection(Widget widget, Atom *selection, Atom *target, Atom *typ
         // GTK 4 and Qt learn what they may ask for only from this list; the
         // toolkit itself answers MULTIPLE and TIMESTAMP requests.
         const Atom offered[] = {targets, multiple, timestamp, utf8, text, XA_STRING};
-        constexpr Cardinal count = sizeof offered / sizeof offered[0];
+        constexpr Cardinal count = std::size(offered);
         Atom *list = reinterpret_cast<Atom *>(XtMalloc(count * sizeof(Atom)));
         for (Cardinal k = 0; k < count; k++)
             list[k] = offered[k];

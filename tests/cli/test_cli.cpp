@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,19 @@ struct TempFile {
     }
 };
 
+// The test program's own XDG_STATE_HOME for every vexa-cli it runs: an empty
+// folder, made once and removed at the end.
+const std::string &stateHome(void)
+{
+    static std::string folder;
+    if (folder.empty()) {
+        char name[] = "/tmp/vexa-cli-state-XXXXXX";
+        folder = mkdtemp(name) ? name : "/nonexistent/vexa-cli-state";
+        atexit([] { (void)!system(("rm -rf '" + folder + "'").c_str()); });
+    }
+    return folder;
+}
+
 struct CliRun {
     int status = -1; // the exit status, or 128 + the signal that ended it
     std::string out;
@@ -98,6 +112,8 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &input,
         dup2(in.fd, 0);
         dup2(out.fd, 1);
         dup2(err.fd, 2);
+        // Nowhere near a person's saved stack, should any option reach for it.
+        setenv("XDG_STATE_HOME", stateHome().c_str(), 1);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
@@ -203,6 +219,14 @@ TEST(CliSession, PrintsDisplayOrValues)
         {"rectangular", {"--coords", "rect", "--values"}, "1 2 cplx\n", "(1, 2)\n", "", 0},
         {"polar in degrees", {"--coords", "polar", "--angle", "deg", "--values"}, "2 90 cplx\n",
          "(2, 90)\n", "", 0},
+        {"fixed format", {"--format", "fix:2", "--values"}, "1 3 /", "0.33\n", "", 0},
+        {"fixed format on the screen", {"--format=fix:2", "--rows", "1"}, "1 3 /",
+         row("1: ", "0.33"), "", 0},
+        {"scientific format", {"--format", "sci:15", "--values"}, "1 3 /",
+         "3.333333333333333e-01\n", "", 0},
+        {"engineering format", {"--format", "eng:0", "--values"}, "12345", "10e+03\n", "", 0},
+        {"standard format", {"--format", "fix:2", "--format", "std", "--values"}, "1 3 /",
+         "0.333333333333333\n", "", 0},
         {"long display writes deeper levels in full",
          {},
          "1 2 3 4 2 2 matrix 7\n",
@@ -275,6 +299,12 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2)
         {"trailing junk in rows", {"--rows", "1x"}, "1x"},
         {"blank before rows", {"--rows", " 5"}, " 5"},
         {"huge rows", {"--rows", "99999999999999999999"}, "99999999999999999999"},
+        {"format beyond 15 digits", {"--format", "fix:16"}, "fix:16"},
+        {"format without digits", {"--format", "sci"}, "sci"},
+        {"format with empty digits", {"--format", "fix:"}, "fix:"},
+        {"format with a sign", {"--format", "fix:-1"}, "fix:-1"},
+        {"std with digits", {"--format", "std:2"}, "std:2"},
+        {"unknown format", {"--format", "gen:2"}, "gen:2"},
         {"-e without its text", {"--values", "-e"}, "-e"},
         {"-e glued to its text", {"-e2"}, "-e2"},
     };
@@ -303,7 +333,7 @@ TEST(CliPaste, MegabyteOfGarbageEndsSane)
     const char *words[] = {"sin",  "mtrx", "matrix", "cplx", "dup", "drop", "swap",
                            "pow",  "inv",  "nroot",  "ln",   "exp", "tenx", "neg",
                            "sqrt", "atan", "clear",  "pi",   "1e",  "e-",   ".5"};
-    const size_t wordCount = sizeof words / sizeof words[0];
+    const size_t wordCount = std::size(words);
     std::string garbage;
     uint32_t state = 12345;
     auto next = [&state]() {
@@ -324,7 +354,8 @@ TEST(CliPaste, MegabyteOfGarbageEndsSane)
         }
     }
     std::string screen = emptyLevels(8, 2) + row("1: ", "5");
-    CliRun run = runCli({}, garbage + "\nclear\n2 3+");
+    // The garbage may have typed a display format (fix, sci): std undoes it.
+    CliRun run = runCli({}, garbage + "\nclear\nstd\n2 3+");
     EXPECT_EQ(run.status, 0);
     ASSERT_GE(run.out.size(), screen.size());
     // Earlier lines may hold what the commands themselves print on standard output.

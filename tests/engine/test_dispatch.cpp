@@ -89,7 +89,7 @@ TEST(CommandLookup, EveryNameFindsItsOwnEntry)
             EXPECT_EQ(findCommand(entry->name, &matches), entry) << entry->name;
             EXPECT_EQ(matches, 1) << entry->name;
         }
-    EXPECT_EQ(named, 37);
+    EXPECT_EQ(named, 46);
 }
 
 // The shortest unique form of every name, in table order: it finds the name,
@@ -103,10 +103,12 @@ TEST(CommandLookup, ShortestForms)
         {"sqrt", "sqrt"}, {"nr", "nroot"},    {"lo", "log"},   {"ln", "ln"},
         {"sqr", "sqr"},  {"po", "pow"},       {"te", "tenx"},  {"e", "exp"},
         {"cp", "cplx"},  {"com", "complex"},  {"mt", "mtrx"},  {"ma", "matrix"},
-        {"q", "quit"},   {"cl", "clear"},     {"und", "undo"}, {"re", "redo"},
-        {"la", "lastarg"}, {"o", "over"},     {"rot", "rot"},  {"unr", "unrot"},
-        {"roll", "roll"}, {"rolld", "rolld"}, {"pic", "pick"}, {"de", "depth"},
-        {"ni", "nip"},
+        {"q", "quit"},   {"cl", "clear"},
+        {"ab", "abs"},   {"ar", "arg"},       {"con", "conj"}, {"mo", "mod"},
+        {"tr", "trn"},   {"det", "det"},      {"f", "fix"},    {"sc", "sci"},
+        {"st", "std"},   {"und", "undo"},     {"re", "redo"},  {"la", "lastarg"},
+        {"o", "over"},   {"rot", "rot"},      {"unr", "unrot"}, {"roll", "roll"},
+        {"rolld", "rolld"}, {"pic", "pick"},  {"dep", "depth"}, {"ni", "nip"},
     };
     for (const auto &form : forms) {
         SCOPED_TRACE(form[0]);
@@ -157,17 +159,17 @@ TEST(CommandLookup, PrefixesWholeNamesAndCase)
         int matches;
     };
     static const Case cases[] = {
-        {"s", nullptr, 4},        // swap, sin, sqrt, sqr
+        {"s", nullptr, 6},        // swap, sin, sqrt, sqr, sci, std
         {"sq", nullptr, 2},
         {"sqr", "sqr", 1},        // a whole name wins over "sqrt"
         {"sqrt", "sqrt", 1},
-        {"co", nullptr, 2},       // cos, complex
-        {"c", nullptr, 4},        // cos, cplx, complex, clear
-        {"m", nullptr, 2},        // two names of one action still differ
-        {"d", nullptr, 3},        // dup, drop, depth
-        {"a", nullptr, 3},
+        {"co", nullptr, 3},       // cos, complex, conj
+        {"c", nullptr, 5},        // cos, cplx, complex, clear, conj
+        {"m", nullptr, 3},        // two names of one action still differ, and mod
+        {"d", nullptr, 4},        // dup, drop, det, depth
+        {"a", nullptr, 5},        // asin, acos, atan, abs, arg
         {"n", nullptr, 3},        // neg, nroot, nip
-        {"t", nullptr, 2},
+        {"t", nullptr, 3},        // tan, tenx, trn
         {"matri", "matrix", 1},
         {"qui", "quit", 1},
         {"quitx", nullptr, 0},    // longer than every name
@@ -381,7 +383,7 @@ TEST(Buttons, CommandButtonsEnterTheLineFirst)
             EXPECT_EQ(getErrorText(), pushedError);
             checked++;
         }
-    EXPECT_EQ(checked, 34);
+    EXPECT_EQ(checked, 43);
 }
 
 TEST(Buttons, DropLeavesTheLineAndDelNeverDrops)

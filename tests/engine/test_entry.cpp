@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -304,7 +305,7 @@ TEST(Entry, DecimalReadingAgreesWithTheLibraryConversion)
                 t += random() % 2 ? "-" : "+";
             t += std::to_string(random() % (random() % 4 == 0 ? 400 : 30));
         }
-        t += followers[random() % (sizeof followers / sizeof followers[0])];
+        t += followers[random() % std::size(followers)];
         texts.push_back(t);
     }
     setBaseMode(DECIMAL);

@@ -2,6 +2,7 @@
 // state it leaves are those that typing the same bytes one by one leaves, with
 // a single draw.
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,9 +106,9 @@ TEST(FeedKeys, RandomPastesLeaveWhatTypingLeaves)
         int length = 1 + static_cast<int>(state % 60);
         for (int k = 0; k < length; k++) {
             state = state * 1664525u + 1013904223u;
-            text += alphabet[(state >> 16) % (sizeof alphabet - 1)];
+            text += alphabet[(state >> 16) % (std::size(alphabet) - 1)];
         }
-        auto size = gridSizes[round % (sizeof gridSizes / sizeof gridSizes[0])];
+        auto size = gridSizes[round % std::size(gridSizes)];
         expectPasteActsAsTyped(text, size.first, size.second);
     }
 }

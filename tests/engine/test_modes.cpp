@@ -61,6 +61,43 @@ TEST(Modes, TextIsOverwrittenInPlace)
     EXPECT_STREQ(second, " Radians   Rectangular   Binary");
 }
 
+TEST(Modes, TheFormatShowsWhenItIsNotStandard)
+{
+    const struct {
+        int format, digits;
+        const char *text;
+    } rows[] = {
+        {FIXED, 2, " Radians   Rectangular   Decimal   Fix 2"},
+        {SCIENTIFIC, 15, " Radians   Rectangular   Decimal   Sci 15"},
+        {ENGINEERING, 0, " Radians   Rectangular   Decimal   Eng 0"},
+        {STANDARD, 7, " Radians   Rectangular   Decimal"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text);
+        setFormatMode(row.format, row.digits);
+        EXPECT_EQ(getFormatMode(), row.format);
+        EXPECT_EQ(getFormatDigits(), row.format == STANDARD ? 0 : row.digits);
+        EXPECT_STREQ(printModes(), row.text);
+    }
+}
+
+TEST(Modes, SetFormatModeRefusesOtherValues)
+{
+    setFormatMode(FIXED, 3);
+    const struct {
+        int format, digits;
+    } refused[] = {{FIXED, 16}, {SCIENTIFIC, -1}, {0, 2}, {DEGREES, 2}, {FIXED | SCIENTIFIC, 1}};
+    for (const auto &row : refused) {
+        SCOPED_TRACE(row.format);
+        testing::internal::CaptureStdout();
+        setFormatMode(row.format, row.digits);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "setFormatMode invalid mode\n");
+        EXPECT_EQ(getFormatMode(), FIXED);
+        EXPECT_EQ(getFormatDigits(), 3);
+    }
+    setFormatMode(STANDARD, 0);
+}
+
 TEST(Modes, SetRadixModeRefusesOtherValues)
 {
     setRadixMode(DEGREES);

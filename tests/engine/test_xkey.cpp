@@ -1,15 +1,8 @@
 // Keyboard input from X key events (engine/xkey), against a private Xvfb
-// server when one can be started: the translation of real key events, and the
-// character path of a null event.
+// server started by the GUI harness when one can be: the translation of real
+// key events, and the character path of a null event.
 // GoogleTest comes before the X headers, whose macros (None, Bool) clash with it.
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -23,8 +16,7 @@
 #include "engine/stack.h"
 #include "engine/xkey.h"
 #include "tests/support.h"
-
-extern char **environ;
+#include "tests/ui/harness.h"
 
 namespace {
 
@@ -39,57 +31,27 @@ TEST(NullEvent, EachCallIsOneCharacter)
 
 class KeyEvents : public ::testing::Test {
   protected:
-    static pid_t serverPid;
+    static UiServer *server;
     static Display *display;
 
+    // One private Xvfb for the suite, started as the window's tests start theirs.
     static void SetUpTestSuite()
     {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        char *argv[] = {const_cast<char *>("Xvfb"), const_cast<char *>("-displayfd"),
-                        const_cast<char *>("3"), const_cast<char *>("-nolisten"),
-                        const_cast<char *>("tcp"), nullptr};
-        pid_t pid;
-        int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) {
-            close(fds[0]);
-            return;
-        }
-        serverPid = pid;
-        std::string number;
-        pollfd pfd = {fds[0], POLLIN, 0};
-        char ch;
-        while (poll(&pfd, 1, 10000) > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n')
-            number += ch;
-        close(fds[0]);
-        if (!number.empty())
-            display = XOpenDisplay((":" + number).c_str());
+        server = startServer();
+        display = server ? server->display : nullptr;
     }
 
     static void TearDownTestSuite()
     {
-        if (display)
-            XCloseDisplay(display);
+        stopServer(server);
+        server = nullptr;
         display = nullptr;
-        if (serverPid > 0) {
-            kill(serverPid, SIGTERM);
-            waitpid(serverPid, nullptr, 0);
-        }
-        serverPid = 0;
     }
 
     void SetUp() override
     {
         if (!display)
-            GTEST_SKIP() << "no Xvfb server could be started";
+            GTEST_SKIP() << serverSkipReason();
     }
 
     // The modifier bit that Num_Lock is mapped to.
@@ -126,7 +88,7 @@ class KeyEvents : public ::testing::Test {
         handleKey(&event, 'X'); // the character argument is not used with an event
     }
 };
-pid_t KeyEvents::serverPid = 0;
+UiServer *KeyEvents::server = nullptr;
 Display *KeyEvents::display = nullptr;
 
 TEST_F(KeyEvents, TranslatedKeys)

@@ -20,12 +20,16 @@ namespace {
 int baseMode = DECIMAL;
 int radixMode = RADIANS;
 int polarMode = RECTANGULAR;
+int formatMode = STANDARD;
+int formatDigits = 0;
 std::string lastError;
 } // namespace
 
 int getBaseMode(void) { return baseMode; }
 int getRadixMode(void) { return radixMode; }
 int getPolarMode(void) { return polarMode; }
+int getFormatMode(void) { return formatMode; }
+int getFormatDigits(void) { return formatDigits; }
 int numCols = 0;
 void setError(const char *text) { lastError = text; }
 void setTypeError(const char *name) { lastError = std::string(name) + " (type)"; }
@@ -71,6 +75,10 @@ TEST(NumbersAlone, ModesAndWidthComeFromTheProvider)
     EXPECT_EQ(takeText(printReal(r)), "0xff");
     baseMode = DECIMAL;
     EXPECT_EQ(takeText(printReal(r)), "255");
+    formatMode = FIXED;
+    formatDigits = 2;
+    EXPECT_EQ(takeText(printReal(r)), "255.00");
+    formatMode = STANDARD;
     freeReal(r);
 
     Cmplx *c = makeCmplx(1.5, -2.0);

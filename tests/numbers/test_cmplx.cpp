@@ -256,13 +256,15 @@ TEST(CmplxPolar, SetFromCoordinateMode)
         freeReal(a);
         freeReal(b);
     }
-    // the example of the polar degrees entry, to the digits shown
+    // the polar degrees entry reduces the angle in degrees: 2 at 90 is 2i exactly
     setPolarMode(POLAR);
     setRadixMode(DEGREES);
     Real *r = makeReal(2);
     Real *deg = makeReal(90);
     Cmplx *c = setCmplxModeReal(newCmplx(), r, deg);
-    EXPECT_NEAR(c->re->value, 1.22464679914735e-16, 1e-28);
+    EXPECT_EQ(c->re->value, 0.0);
+    EXPECT_FALSE(std::signbit(c->re->value));
+    EXPECT_EQ(c->im->value, 2.0);
     freeCmplx(c);
     freeReal(r);
     freeReal(deg);

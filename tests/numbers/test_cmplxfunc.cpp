@@ -262,10 +262,11 @@ TEST(CmplxFunctions, ConventionsKeptByTheMendedPaths)
         freeCmplx(z);
     }
 
-    // The square root of -4 keeps the cosine of pi/2 in its real part.
+    // The square root of -4 is exactly 2i, with no cosine of pi/2 left in its
+    // real part.
     Cmplx *minusFour = makeCmplx(-4, 0);
     Cmplx *root = powCmplxReal(minusFour, halfReal);
-    EXPECT_EQ(root->re->value, 2 * std::cos(PI / 2)); // 1.22464679914735e-16
+    EXPECT_EQ(root->re->value, 0.0);
     EXPECT_EQ(root->im->value, 2.0);
     freeCmplx(root);
     freeCmplx(minusFour);

@@ -173,7 +173,14 @@ UiApp *startProgram(UiServer *server, const std::vector<std::string> &argv,
     char errTemplate[] = "/tmp/vexa-ui-err-XXXXXX";
     int out = mkstemp(outTemplate);
     int err = mkstemp(errTemplate);
-    UiApp *app = new UiApp{server, 0, false, 0, false, -1, outTemplate, errTemplate};
+    UiApp *app = new UiApp{server, 0, false, 0, false, -1, outTemplate, errTemplate, ""};
+    bool ownState = true;
+    for (const std::string &entry : env)
+        if (entry.rfind("XDG_STATE_HOME=", 0) == 0)
+            ownState = false;
+    char stateTemplate[] = "/tmp/vexa-ui-state-XXXXXX";
+    if (ownState && mkdtemp(stateTemplate))
+        app->stateHome = stateTemplate;
     pid_t pid = fork();
     if (pid == 0) {
         becomeChild();
@@ -182,6 +189,8 @@ UiApp *startProgram(UiServer *server, const std::vector<std::string> &argv,
         dup2(out, 1);
         dup2(err, 2);
         setenv("DISPLAY", server->name.c_str(), 1);
+        if (!app->stateHome.empty())
+            setenv("XDG_STATE_HOME", app->stateHome.c_str(), 1);
 #ifdef VEXA_LSAN_SUPPRESSIONS
         // The toolkit's one-time allocations, listed in tests/ui/lsan.supp.
         std::string lsan = getenv("LSAN_OPTIONS") ? getenv("LSAN_OPTIONS") : "";
@@ -328,6 +337,11 @@ int closeVexa(UiApp *app, std::string *stderrText)
         *stderrText = appStderr(app);
     unlink(app->outPath.c_str());
     unlink(app->errPath.c_str());
+    if (!app->stateHome.empty()) {
+        std::string command = "rm -rf '" + app->stateHome + "'";
+        if (system(command.c_str()) != 0)
+            fprintf(stderr, "harness: cannot remove %s\n", app->stateHome.c_str());
+    }
     delete app;
     return status;
 }

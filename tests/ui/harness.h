@@ -50,6 +50,8 @@ struct UiApp {
     int status;             // its exit status, or 128 + signal
     std::string outPath;    // files that collect its standard output and error
     std::string errPath;
+    std::string stateHome;  // its own XDG_STATE_HOME, made and removed by the harness;
+                            // empty when the test gave XDG_STATE_HOME itself
 };
 
 // The vexa executable under test (the build's own, ASan or not).
@@ -57,6 +59,8 @@ const char *vexaPath(void);
 
 // Starts vexa with the given arguments (after the program name) on the server,
 // with extra environment entries "NAME=value" (an empty value unsets NAME).
+// Unless the entries name XDG_STATE_HOME, the program gets an empty folder of
+// its own for it, so that no test reads or writes a person's saved stack.
 // Waits until the shell is mapped and the LCD's first frame is drawn, or the
 // process ends, or timeoutMs passes. The pointer is then moved into the LCD so
 // that typed keys reach it, as they would for a person without a window manager.

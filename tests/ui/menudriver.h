@@ -43,7 +43,8 @@ inline bool waitForModeLine(UiServer *server, UiApp *app, const std::string &tex
 // Where an item lies, by its place in the menus as they show.
 struct MenuPath {
     int bar;   // the bar's cascade: 0 File, 1 Options, 2 Help
-    int sub;   // in Options: 0 Base, 1 Radix, 2 Coordinate Mode, 3 Display Mode; -1 elsewhere
+    int sub;   // in Options: 0 Base, 1 Radix, 2 Coordinate Mode, 3 Display Mode, 4 Format;
+               // -1 elsewhere
     int item;  // the item, from 0 at the top of its menu
 };
 
@@ -68,9 +69,9 @@ inline const char *pickName(Pick way)
 
 // The mnemonics and the number of entries of each menu, as the menus show them.
 constexpr const char *BAR_MNEMONICS[] = {"f", "o", "h"};
-constexpr const char *OPTIONS_MNEMONICS[] = {"b", "r", "c", "d"};
-constexpr int BAR_MENU_ENTRIES[] = {2, 4, 2};
-constexpr int OPTIONS_MENU_ENTRIES[] = {4, 2, 2, 2};
+constexpr const char *OPTIONS_MNEMONICS[] = {"b", "r", "c", "d", "f"};
+constexpr int BAR_MENU_ENTRIES[] = {2, 5, 2};
+constexpr int OPTIONS_MENU_ENTRIES[] = {4, 2, 2, 2, 4};
 
 // The posted menus: viewable override-redirect windows on the screen, lowest
 // first. Motif's drag window, which it maps off the screen once a text widget

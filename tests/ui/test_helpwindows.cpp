@@ -6,6 +6,8 @@
 #include "tests/ui/uitest.h"
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "engine/frontend.h"
 #include "tests/ui/menudriver.h"
@@ -93,22 +95,15 @@ protected:
     }
 };
 
-// The command lines as the command table in code gives them.
-std::string commandLinesOfTable(void)
+// The command lines as the golden file has them, which the engine's own test
+// holds writeCommandLines to.
+std::string goldenCommandLines(void)
 {
-    std::string lines;
-    for (int r = 0; r < commandTable.rowCount; r++) {
-        const CommandRow &row = commandTable.tableRows[r];
-        for (int e = 0; e < row.count; e++) {
-            const Command &entry = row.entries[e];
-            if (!entry.name)
-                continue;
-            std::string name = entry.name;
-            std::string padding(name.size() < 12 ? 12 - name.size() : 0, ' ');
-            lines += name + padding + entry.help + "\n";
-        }
-    }
-    return lines;
+    std::ifstream file(VEXA_SOURCE_DIR "/tests/data/command_lines.txt", std::ios::binary);
+    EXPECT_TRUE(file.good()) << "tests/data/command_lines.txt is missing";
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 TEST_F(HelpWindowsTest, HelpShowsTheIntroductionThenEveryNamedCommand)
@@ -117,7 +112,7 @@ TEST_F(HelpWindowsTest, HelpShowsTheIntroductionThenEveryNamedCommand)
     Popup help = partsOf(ask("Help", true));
     ASSERT_TRUE(help.text) << "no window titled Help with a text";
     std::string shown = textOf(help);
-    std::string commands = commandLinesOfTable();
+    std::string commands = goldenCommandLines();
     const std::string opening = "\nVEXA  v" VEXA_VERSION "\n\n";
     EXPECT_EQ(shown.substr(0, opening.size()), opening) << shown;
     ASSERT_GT(shown.size(), commands.size());

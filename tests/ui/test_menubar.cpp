@@ -91,6 +91,9 @@ TEST_F(MenuBarTest, MenusShowTheirItemsWithTheirAcceleratorTexts)
         {"Radix", {1, 1, 0}, {{"Degrees", "Ctrl+g"}, {"Radians", "Ctrl+a"}}},
         {"Coordinate Mode", {1, 2, 0}, {{"Rectangular", "Ctrl+r"}, {"Polar", "Ctrl+p"}}},
         {"Display Mode", {1, 3, 0}, {{"Short", nullptr}, {"Long", nullptr}}},
+        {"Format", {1, 4, 0},
+         {{"Standard", nullptr}, {"Fixed", nullptr}, {"Scientific", nullptr},
+          {"Engineering", nullptr}}},
         {"Help", {2, -1, 0}, {{"License", nullptr}, {"Help", "Ctrl+h"}}},
     };
     for (const Menu &menu : menus) {
@@ -174,6 +177,47 @@ TEST_F(MenuBarTest, ChoosingTheModeAlreadySetRedrawsTheLcd)
         EXPECT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
     }
     XFreeGC(server->display, gc);
+}
+
+// The formats, picked from the menu with their digit count on level 1 or
+// typed, as a person sees them in the LCD and the mode line; a count that is
+// not one leaves its message and the Stack as it was.
+TEST_F(MenuBarTest, FormatsShowInTheLcdAndTheModeLine)
+{
+    start();
+    typeText(server, "1 3/2\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "2")) << lcdDump(server, app);
+    ASSERT_EQ(pickItem(server, app, {1, 4, 1}, Pick::Clicks), "");
+    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Decimal   Fix 2"))
+        << modeLineText(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "0.33")) << lcdDump(server, app);
+
+    typeText(server, "3*");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "1.00")) << lcdDump(server, app);
+    typeText(server, "3 sci\n");
+    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Decimal   Sci 3"))
+        << modeLineText(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "1.000e+00")) << lcdDump(server, app);
+
+    typeText(server, "12345\n1\n");
+    ASSERT_EQ(pickItem(server, app, {1, 4, 3}, Pick::F10Keys), "");
+    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Decimal   Eng 1"))
+        << modeLineText(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "12e+03")) << lcdDump(server, app);
+
+    ASSERT_EQ(pickItem(server, app, {1, 4, 1}, Pick::Mnemonics), "");
+    EXPECT_TRUE(waitForLCDRow(server, app, 0, "fix Error: Bad Argument Value.", ""))
+        << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "12e+03")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Decimal   Eng 1"))
+        << modeLineText(server, app);
+
+    ASSERT_EQ(pickItem(server, app, {1, 4, 0}, Pick::Clicks), "");
+    EXPECT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "12345")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "1")) << lcdDump(server, app);
+    EXPECT_EQ(appStderr(app), "");
+    EXPECT_EQ(appStdout(app), "");
 }
 
 // Short and Long change how the levels above the first are written, and the

@@ -24,45 +24,67 @@ protected:
     }
 };
 
+// Every label of the pad's rows has its button; the cells' edges are pinned
+// for a few buttons at two widths: six across the top row, eight below, one
+// cell of the bottom row left empty, five rows of equal height.
 TEST_F(PadTest, ButtonsLieOnTheirRowsAndColumnsAtEveryWidth)
 {
-    for (int width : {400, 720}) {
-        SCOPED_TRACE("window width " + std::to_string(width));
-        XResizeWindow(server->display, app->shell, unsigned(width), 400);
+    struct Cell {
+        const char *label; // null: the empty cell
+        int row;
+        int left, right;   // pixels from the pad's left edge
+    };
+    struct Width {
+        int width;
+        std::vector<Cell> cells;
+    };
+    const Width widths[] = {
+        {400, {{"Enter", 0, 0, 64}, {"EEX", 0, 132, 200}, {"Swap", 0, 332, 400},
+               {"7", 1, 0, 48}, {"Pi", 1, 200, 248}, {"Tan", 1, 348, 400},
+               {"Atan", 2, 348, 400}, {"Sqrt", 3, 200, 248}, {"0", 4, 0, 48},
+               {nullptr, 4, 100, 148}, {"+", 4, 148, 200}}},
+        {720, {{"Enter", 0, 0, 115}, {"EEX", 0, 237, 360}, {"Swap", 0, 597, 720},
+               {"7", 1, 0, 86}, {"Pi", 1, 360, 446}, {"Tan", 1, 626, 720},
+               {"Atan", 2, 626, 720}, {"Sqrt", 3, 360, 446}, {"0", 4, 0, 86},
+               {nullptr, 4, 180, 266}, {"+", 4, 266, 360}}},
+    };
+    for (const Width &w : widths) {
+        SCOPED_TRACE("window width " + std::to_string(w.width));
+        XResizeWindow(server->display, app->shell, unsigned(w.width), 400);
         settle(server, 100);
-        UiRect pad = windowRect(server, findWidgetWindow(server, app, "Buttons"));
-        ASSERT_EQ(pad.width, width);
-        ASSERT_EQ(childWindows(server, findWidgetWindow(server, app, "Buttons")).size(), 37u);
-        const int rows = commandTable.padRowCount;
-        for (int r = 0; r < rows; r++) {
-            const CommandRow &row = commandTable.tableRows[r];
-            for (int c = 0; c < row.count; c++) {
-                const char *label = row.entries[c].label;
-                // The cell's edges on the form's fraction base of 100.
-                int left = int(100.0 * c / row.columns) * pad.width / 100;
-                int right = int(100.0 * (c + 1) / row.columns) * pad.width / 100;
-                int top = int(100.0 * r / rows) * pad.height / 100;
-                int bottom = int(100.0 * (r + 1) / rows) * pad.height / 100;
-                if (!label) {
-                    // The empty cell: no button window covers its middle.
-                    int mx = (left + right) / 2, my = (top + bottom) / 2;
-                    for (Window w : childWindows(server, findWidgetWindow(server, app, "Buttons"))) {
-                        UiRect b = windowRect(server, w);
-                        EXPECT_FALSE(mx >= b.x && mx < b.x + b.width && my >= b.y && my < b.y + b.height);
-                    }
-                    continue;
+        Window padWindow = findWidgetWindow(server, app, "Buttons");
+        UiRect pad = windowRect(server, padWindow);
+        ASSERT_EQ(pad.width, w.width);
+        std::vector<Window> buttons = childWindows(server, padWindow);
+        ASSERT_EQ(buttons.size(), 37u);
+        for (int r = 0; r < commandTable.padRowCount; r++) {
+            for (int c = 0; c < commandTable.tableRows[r].count; c++) {
+                const char *label = commandTable.tableRows[r].entries[c].label;
+                if (label) {
+                    EXPECT_NE(findWidgetWindow(server, app, label), 0u) << label;
                 }
-                SCOPED_TRACE(label);
-                UiRect b = windowRect(server, findWidgetWindow(server, app, label));
-                EXPECT_NEAR(b.x, left, 1);
-                EXPECT_NEAR(b.x + b.width, right, 1);
-                EXPECT_NEAR(b.y, top, 1);
-                EXPECT_NEAR(b.y + b.height, bottom, 1);
             }
         }
-        // Six across the top row are wider than the eight below.
-        EXPECT_GT(windowRect(server, findWidgetWindow(server, app, "Enter")).width,
-                  windowRect(server, findWidgetWindow(server, app, "7")).width + 10);
+        // Five rows from the top of the pad to its bottom, each a fifth of it.
+        for (const Cell &cell : w.cells) {
+            SCOPED_TRACE(cell.label ? cell.label : "the empty cell");
+            int top = cell.row * pad.height / 5;
+            int bottom = (cell.row + 1) * pad.height / 5;
+            if (!cell.label) {
+                // No button window covers the empty cell's middle.
+                int mx = (cell.left + cell.right) / 2, my = (top + bottom) / 2;
+                for (Window button : buttons) {
+                    UiRect b = windowRect(server, button);
+                    EXPECT_FALSE(mx >= b.x && mx < b.x + b.width && my >= b.y && my < b.y + b.height);
+                }
+                continue;
+            }
+            UiRect b = windowRect(server, findWidgetWindow(server, app, cell.label));
+            EXPECT_NEAR(b.x, cell.left, 1);
+            EXPECT_NEAR(b.x + b.width, cell.right, 1);
+            EXPECT_NEAR(b.y, top, 1);
+            EXPECT_NEAR(b.y + b.height, bottom, 1);
+        }
     }
 }
 

@@ -1,0 +1,363 @@
+#include "engine/statefile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "engine/statetext.h"
+#include "numbers/fatal.h"
+
+namespace {
+
+std::string stateFile;    // the file's path
+int lockFd = -1;          // the open lock file while this program holds the lock
+int lockState = STATE_LATER;
+bool neverWrite = false;  // a bad file could not be put aside: it must stay
+bool lastFailed = false;
+char *lastText = nullptr; // what the file holds as far as this program knows
+size_t lastLength = 0;
+
+std::string defaultStateFile(void)
+{
+    const char *state = getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/')
+        return std::string(state) + "/vexa/stack";
+    const char *home = getenv("HOME");
+    if (!home || home[0] != '/')
+        return std::string(); // nowhere to keep it
+    return std::string(home) + "/.local/state/vexa/stack";
+}
+
+std::string folderOf(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes the folder and those above it that are missing, each 0700.
+bool makeFolder(const std::string &folder)
+{
+    struct stat st;
+    if (stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) || (errno = ENOTDIR, false);
+    std::string parent = folderOf(folder);
+    if (parent != folder && !makeFolder(parent))
+        return false;
+    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+void rememberText(char *text, size_t length)
+{
+    free(lastText);
+    lastText = text;
+    lastLength = length;
+}
+
+// What the file holds once it has been read (or found missing or put aside).
+void rememberLoaded(void)
+{
+    size_t length = 0;
+    char *text = writeStateText(&length);
+    rememberText(text, length);
+}
+
+// FILE.bad-<time>, with -2, -3 ... after it when that is taken: a file put
+// aside is never overwritten.
+bool putAside(std::string *asName)
+{
+    char stamp[32];
+    time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (int n = 1; n < 1000; n++) {
+        std::string name = stateFile + ".bad-" + stamp;
+        if (n > 1)
+            name += "-" + std::to_string(n);
+        if (renameat2(AT_FDCWD, stateFile.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+            *asName = name;
+            return true;
+        }
+        if (errno == EINVAL) {
+            // A file system without the flag: look first, then rename.
+            struct stat st;
+            if (lstat(name.c_str(), &st) == 0)
+                continue;
+            if (rename(stateFile.c_str(), name.c_str()) == 0) {
+                *asName = name;
+                return true;
+            }
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+void reportBadFile(const char *problem, char *message, size_t size)
+{
+    std::string asName;
+    if (putAside(&asName)) {
+        snprintf(message, size, "the saved stack %s is unusable (%s); it was put aside as %s",
+                 stateFile.c_str(), problem, asName.c_str());
+    } else {
+        snprintf(message, size,
+                 "the saved stack %s is unusable (%s) and could not be put aside (%s); "
+                 "this vexa will not save",
+                 stateFile.c_str(), problem, strerror(errno));
+        neverWrite = true;
+    }
+}
+
+// Reads the whole file into a new terminated buffer; false with problem set.
+bool readWholeFile(int fd, char **text, size_t *length, char *problem, size_t size)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        snprintf(problem, size, "%s", strerror(errno));
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        snprintf(problem, size, "it is a folder");
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        snprintf(problem, size, "it is not a regular file");
+        return false;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > STATE_TEXT_LIMIT) {
+        snprintf(problem, size, "it is larger than %zu MiB", STATE_TEXT_LIMIT >> 20);
+        return false;
+    }
+    size_t capacity = static_cast<size_t>(st.st_size);
+    char *buffer = static_cast<char *>(checkedMalloc(capacity + 1, "Malloc"));
+    size_t got = 0;
+    while (got < capacity) {
+        ssize_t n = read(fd, buffer + got, capacity - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            snprintf(problem, size, "%s", strerror(errno));
+            free(buffer);
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    buffer[got] = '\0';
+    *text = buffer;
+    *length = got;
+    return true;
+}
+
+bool writeAll(int fd, const char *text, size_t length)
+{
+    size_t done = 0;
+    while (done < length) {
+        ssize_t n = write(fd, text + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool syncFolder(const std::string &folder)
+{
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = fsync(fd) == 0;
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return ok;
+}
+
+// The text to a temporary file beside the file, flushed, renamed over the
+// file, and the folder flushed: the file is always the old text or the new.
+bool writeStateFile(const char *text, size_t length)
+{
+    std::string folder = folderOf(stateFile);
+    if (!makeFolder(folder))
+        return false;
+    // A write past a file size limit fails with EFBIG instead of ending the program.
+    signal(SIGXFSZ, SIG_IGN);
+    std::string temporary = stateFile + ".tmp";
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, text, length) && fsync(fd) == 0;
+    int saved = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && rename(temporary.c_str(), stateFile.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        unlink(temporary.c_str());
+        errno = saved;
+        return false;
+    }
+    return syncFolder(folder);
+}
+
+} // namespace
+
+void setStateFile(const char *path)
+{
+    stateFile = path ? path : defaultStateFile();
+    if (lockFd >= 0)
+        close(lockFd);
+    lockFd = -1;
+    lockState = STATE_LATER;
+    neverWrite = false;
+    lastFailed = false;
+    rememberText(nullptr, 0);
+}
+
+const char *getStateFile(void)
+{
+    if (stateFile.empty())
+        setStateFile(nullptr);
+    return stateFile.c_str();
+}
+
+int lockStateFile(int makeFolderNow, char *message, size_t size)
+{
+    getStateFile();
+    if (size > 0)
+        message[0] = '\0';
+    if (lockState != STATE_LATER)
+        return lockState;
+    if (stateFile.empty()) {
+        snprintf(message, size, "neither XDG_STATE_HOME nor HOME is set: the stack is not saved");
+        lockState = STATE_BUSY;
+        return lockState;
+    }
+    std::string folder = folderOf(stateFile);
+    if (makeFolderNow && !makeFolder(folder))
+        return STATE_LATER;
+    std::string lockName = stateFile + ".lock";
+    int fd = open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return STATE_LATER;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        if (errno != EWOULDBLOCK)
+            return STATE_LATER;
+        snprintf(message, size, "another vexa is using %s: this one will not save its stack",
+                 stateFile.c_str());
+        lockState = STATE_BUSY;
+        return lockState;
+    }
+    lockFd = fd;
+    lockState = STATE_OURS;
+    return lockState;
+}
+
+int loadStateFile(char *message, size_t size)
+{
+    getStateFile();
+    if (size > 0)
+        message[0] = '\0';
+    char problem[512];
+    if (stateFile.empty()) {
+        rememberLoaded();
+        return 1;
+    }
+    int fd = open(stateFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    char *text = nullptr;
+    size_t length = 0;
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            // Nothing kept yet: the file is made when there is something to keep.
+            rememberLoaded();
+            return 1;
+        }
+        snprintf(problem, sizeof problem, "%s", strerror(errno));
+        reportBadFile(problem, message, size);
+        return 0;
+    }
+    bool ok = readWholeFile(fd, &text, &length, problem, sizeof problem);
+    close(fd);
+    if (ok && !readStateText(text, length, problem, sizeof problem))
+        ok = false;
+    if (!ok) {
+        free(text);
+        reportBadFile(problem, message, size);
+        rememberLoaded();
+        return 0;
+    }
+    // The file's own text: one written by hand differs from what a save
+    // would write, and is then written anew at the first save.
+    rememberText(text, length);
+    return 1;
+}
+
+int saveStateFile(char *message, size_t size)
+{
+    getStateFile();
+    if (size > 0)
+        message[0] = '\0';
+    if (neverWrite || lockState == STATE_BUSY)
+        return STATE_REFUSED;
+    size_t length = 0;
+    char *text = writeStateText(&length);
+    if (lastText && length == lastLength && memcmp(text, lastText, length) == 0) {
+        free(text);
+        return STATE_UNCHANGED;
+    }
+    if (lockState == STATE_LATER) {
+        int got = lockStateFile(1, message, size);
+        if (got == STATE_BUSY) {
+            free(text);
+            return STATE_REFUSED;
+        }
+        if (got != STATE_OURS) {
+            snprintf(message, size, "cannot save the stack: %s", strerror(errno));
+            free(text);
+            lastFailed = true;
+            return STATE_FAILED;
+        }
+    }
+    if (length > STATE_TEXT_LIMIT) {
+        snprintf(message, size, "cannot save the stack: it needs more than %zu MiB",
+                 STATE_TEXT_LIMIT >> 20);
+        free(text);
+        lastFailed = true;
+        return STATE_FAILED;
+    }
+    if (!writeStateFile(text, length)) {
+        snprintf(message, size, "cannot save the stack: %s", strerror(errno));
+        free(text);
+        lastFailed = true;
+        return STATE_FAILED;
+    }
+    rememberText(text, length);
+    lastFailed = false;
+    return STATE_SAVED;
+}
+
+int lastStateSaveFailed(void)
+{
+    return lastFailed ? 1 : 0;
+}
