@@ -11,8 +11,10 @@
 #include <Xm/Xm.h>
 
 #include "engine/frontend.h"
+#include "ui/fonts.h"
 #include "ui/icon.xbm"
 #include "ui/mainwindow.h"
+#include "ui/session.h"
 #include "ui/startoptions.h"
 
 Widget topLevel;
@@ -53,7 +55,7 @@ _X_NORETURN static void toolkitErrorHandler(String name, String type, String cla
 // Closing the window from the window manager ends the program, as File -> Quit does.
 static void deleteWindowCB(Widget, XtPointer, XtPointer)
 {
-    exit(0);
+    endSession(0);
 }
 
 static void setIcon(Widget shell)
@@ -69,8 +71,8 @@ int main(int argc, char **argv)
     answerStartOptions(argc, argv);
     XtSetErrorMsgHandler(toolkitErrorHandler);
     XtAppContext app;
-    topLevel = XtVaAppInitialize(&app, "vexa", nullptr, 0, &argc, argv, fallbackResources,
-                                 XtNinput, True, nullptr);
+    topLevel = XtVaAppInitialize(&app, "vexa", windowOptions, windowOptionCount, &argc, argv,
+                                 fallbackResources, XtNinput, True, nullptr);
     for (int i = 1; i < argc; i++)
         fprintf(stderr, "Unknown Argument '%s' Ignoring.\n", argv[i]);
 
@@ -79,7 +81,10 @@ int main(int argc, char **argv)
         fputs("Error: Could not initalize data structures.\n", stderr);
         exit(1);
     }
+    // The saved session is read before the window is built: the first frame shows it.
+    startSession(app, topLevel);
 
+    chooseWindowFonts(topLevel);
     Widget mainWindow = createMainWindow(topLevel);
     setIcon(topLevel);
     XtManageChild(mainWindow);
@@ -90,6 +95,5 @@ int main(int argc, char **argv)
     setShellSizeHints(topLevel);
 
     XtRealizeWidget(topLevel);
-    XtAppMainLoop(app);
-    return 0;
+    runSession(app);
 }
