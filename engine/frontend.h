@@ -30,6 +30,9 @@
 // and clickEntryLine.
 #include "engine/selectionblock.h"
 
+// copyText: what Edit -> Copy puts on CLIPBOARD (the block, or level 1).
+#include "engine/copytext.h"
+
 // The menus set the modes (setBaseMode, setRadixMode, setPolarMode and the
 // mode values; setFormatMode for vexa-cli --format); the mode display shows
 // printModes, and setFormatChangeHandler tells it of a typed format.
