@@ -12,6 +12,8 @@
 // the time. A second, start-up-only run of each program per round times it the
 // older way, searching for the display first and then polling it, which
 // counts the search and misses any frame drawn during it: both are printed.
+// A third start-up-only run of vexa per round opens the input method, as vexa
+// did before it named none, for the start-up with and without it.
 //
 //     build/bench_window [--rounds N]
 #include <X11/Xlib.h>
@@ -199,6 +201,7 @@ struct Trial {
 struct Program {
     const char *name;
     bool isVexa;
+    std::vector<std::string> args; // after the program's name
 };
 
 // How a trial times the first frame: from pictures of the whole top level
@@ -215,6 +218,7 @@ Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATC
         argv = {vexaPath()};
     else
         argv = {"xcalc", "-rpn"};
+    argv.insert(argv.end(), program.args.begin(), program.args.end());
     double start = nowMs();
     UiApp *app = startProgram(server, argv, {});
     Window shell = waitForMap(server, app, 10000);
@@ -338,13 +342,17 @@ int main(int argc, char **argv)
         return 1;
     }
     XSelectInput(server->display, DefaultRootWindow(server->display), SubstructureNotifyMask);
-    const Program vexa = {"vexa", true}, xcalc = {"xcalc -rpn", false};
+    const Program vexa = {"vexa", true, {}}, xcalc = {"xcalc -rpn", false, {}};
+    // The baseline of the start-up without an input method: vexa told to open
+    // the default one, as it did before, which parses the locale's Compose file.
+    const Program vexaWithIM = {"vexa, input method opened", true, {"-xrm", "*inputMethod:"}};
 
     runTrial(server, vexa); // warm-up: page cache, font cache, the server's first clients
     runTrial(server, xcalc);
 
     std::vector<double> mapRatio, frameRatio, searchFrameRatio, rssRatio, keyRatio;
     std::vector<double> vexaSearchFrame, xcalcSearchFrame;
+    std::vector<double> imMap, imCpu, imMapRatio, plainMap, plainCpu;
     std::vector<double> vexaCpu, xcalcCpu;
     std::vector<double> vexaMap, xcalcMap, vexaFrame, xcalcFrame, vexaKey, xcalcKey, vexaRss, xcalcRss;
     int vexaWrong = 0, xcalcWrong = 0;
@@ -360,17 +368,19 @@ int main(int argc, char **argv)
             v = runTrial(server, vexa);
         }
         // The older timing, display found first: a start-up-only run each.
-        Trial vs, xs;
+        Trial vs, xs, vi;
         if (round % 2 == 0) {
             vs = runTrial(server, vexa, SEARCH_FIRST);
+            vi = runTrial(server, vexaWithIM, SEARCH_FIRST);
             xs = runTrial(server, xcalc, SEARCH_FIRST);
         } else {
             xs = runTrial(server, xcalc, SEARCH_FIRST);
+            vi = runTrial(server, vexaWithIM, SEARCH_FIRST);
             vs = runTrial(server, vexa, SEARCH_FIRST);
         }
         v.searchFirstFrameMs = vs.searchFirstFrameMs;
         x.searchFirstFrameMs = xs.searchFirstFrameMs;
-        if (!v.ok || !x.ok || !vs.ok || !xs.ok) {
+        if (!v.ok || !x.ok || !vs.ok || !xs.ok || !vi.ok) {
             fprintf(stderr, "bench_window: round %d failed\n", round + 1);
             stopServer(server);
             return 1;
@@ -379,6 +389,13 @@ int main(int argc, char **argv)
             printf("%-5d %-10s %9.2f %9.2f %9.2f %9.2f %9ld %10.2f  %s\n", round + 1, name,
                    t.mapMs, t.cpuAtMapMs, t.frameMs, t.searchFirstFrameMs, t.rssKiB,
                    t.burstMsPerKey * 1000, t.result.c_str());
+        printf("%-5d %-10s %9.2f %9.2f  (start-up only, with the input method opened)\n",
+               round + 1, "vexa+im", vi.mapMs, vi.cpuAtMapMs);
+        imMap.push_back(vi.mapMs);
+        imCpu.push_back(vi.cpuAtMapMs);
+        imMapRatio.push_back(vi.mapMs / vs.mapMs);
+        plainMap.push_back(vs.mapMs);
+        plainCpu.push_back(vs.cpuAtMapMs);
         vexaWrong += lastWord(v.result) != std::to_string(BURST_ADDS + 1);
         xcalcWrong += lastWord(x.result) != std::to_string(BURST_ADDS + 1);
         mapRatio.push_back(v.mapMs / x.mapMs);
@@ -415,5 +432,10 @@ int main(int argc, char **argv)
            median(xcalcKey), median(keyRatio));
     printf("rounds whose display did not end at %d: vexa %d of %d, xcalc %d of %d\n", BURST_ADDS + 1,
            vexaWrong, rounds, xcalcWrong, rounds);
+    printf("\nthe input method, start-up-only runs of vexa  without      with   ratio (with as before)\n");
+    printf("exec to map (ms)                            %8.2f  %8.2f   %.2f x\n", median(plainMap),
+           median(imMap), median(imMapRatio));
+    printf("  of it on a CPU (ms)                       %8.2f  %8.2f\n", median(plainCpu),
+           median(imCpu));
     return vexaWrong == 0 ? 0 : 1;
 }
