@@ -110,13 +110,13 @@ void reportBadFile(const char *problem, char *message, size_t size)
 {
     std::string asName;
     if (putAside(&asName)) {
-        snprintf(message, size, "the saved stack %s is unusable (%s); it was put aside as %s",
-                 stateFile.c_str(), problem, asName.c_str());
+        snprintf(message, size, "the saved stack is unusable (%s); it was put aside as %s",
+                 problem, asName.c_str());
     } else {
         snprintf(message, size,
-                 "the saved stack %s is unusable (%s) and could not be put aside (%s); "
+                 "the saved stack is unusable (%s) and %s could not be put aside (%s): "
                  "this vexa will not save",
-                 stateFile.c_str(), problem, strerror(errno));
+                 problem, stateFile.c_str(), strerror(errno));
         neverWrite = true;
     }
 }
@@ -264,7 +264,7 @@ int lockStateFile(int makeFolderNow, char *message, size_t size)
         close(fd);
         if (errno != EWOULDBLOCK)
             return STATE_LATER;
-        snprintf(message, size, "another vexa is using %s: this one will not save its stack",
+        snprintf(message, size, "another vexa keeps the stack: this one will not save it (%s)",
                  stateFile.c_str());
         lockState = STATE_BUSY;
         return lockState;

@@ -13,6 +13,7 @@
 #include "engine/frontend.h"
 #include "ui/icon.xbm"
 #include "ui/mainwindow.h"
+#include "ui/session.h"
 #include "ui/startoptions.h"
 
 Widget topLevel;
@@ -53,8 +54,15 @@ _X_NORETURN static void toolkitErrorHandler(String name, String type, String cla
 // Closing the window from the window manager ends the program, as File -> Quit does.
 static void deleteWindowCB(Widget, XtPointer, XtPointer)
 {
-    exit(0);
+    endSession(0);
 }
+
+// vexa's own options, beside the toolkit's.
+static XrmOptionDescRec vexaOptions[] = {
+    {const_cast<char *>("-nostate"), const_cast<char *>(".saveState"), XrmoptionNoArg,
+     const_cast<char *>("False")},
+    {const_cast<char *>("-state"), const_cast<char *>(".stateFile"), XrmoptionSepArg, nullptr},
+};
 
 static void setIcon(Widget shell)
 {
@@ -69,7 +77,8 @@ int main(int argc, char **argv)
     answerStartOptions(argc, argv);
     XtSetErrorMsgHandler(toolkitErrorHandler);
     XtAppContext app;
-    topLevel = XtVaAppInitialize(&app, "vexa", nullptr, 0, &argc, argv, fallbackResources,
+    topLevel = XtVaAppInitialize(&app, "vexa", vexaOptions, XtNumber(vexaOptions), &argc, argv,
+                                 fallbackResources,
                                  XtNinput, True, nullptr);
     for (int i = 1; i < argc; i++)
         fprintf(stderr, "Unknown Argument '%s' Ignoring.\n", argv[i]);
@@ -79,6 +88,8 @@ int main(int argc, char **argv)
         fputs("Error: Could not initalize data structures.\n", stderr);
         exit(1);
     }
+    // The saved session is read before the window is built: the first frame shows it.
+    startSession(app, topLevel);
 
     Widget mainWindow = createMainWindow(topLevel);
     setIcon(topLevel);
@@ -90,6 +101,5 @@ int main(int argc, char **argv)
     setShellSizeHints(topLevel);
 
     XtRealizeWidget(topLevel);
-    XtAppMainLoop(app);
-    return 0;
+    runSession(app);
 }

@@ -13,6 +13,7 @@
 #include "engine/frontend.h"
 #include "ui/helpwindows.h"
 #include "ui/modedisplay.h"
+#include "ui/session.h"
 #include "ui/resourceargs.h"
 
 struct MenuItem {
@@ -178,7 +179,7 @@ void clearCB(Widget, XtPointer, XtPointer)
 
 void quitCB(Widget, XtPointer, XtPointer)
 {
-    exit(0);
+    endSession(0);
 }
 
 // The mode first, then the LCD in the new mode, then the mode line.

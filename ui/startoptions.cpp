@@ -31,12 +31,14 @@ const char usageText[] =
     "  -rv, -reverse               reverse video\n"
     "  -xrm resourcestring         one resource line, as in a resource file\n"
     "Options of vexa:\n"
+    "  -nostate                    neither read nor save the stack (vexa.saveState: False)\n"
+    "  -state file                 keep the stack in file, not $XDG_STATE_HOME/vexa/stack\n"
     "  -help, --help               print this text and exit\n"
     "  -version, --version         print the version and exit\n"
     "Other arguments are reported and ignored. See vexa(1).\n";
 
-// The toolkit's standard options (those of XtOpenDisplay), and whether each
-// takes the next argument as its value.
+// The toolkit's standard options (those of XtOpenDisplay) and vexa's own
+// (ui/main.cpp's table), and whether each takes the next argument as its value.
 struct ToolkitOption {
     const char *name;
     bool takesValue;
@@ -48,8 +50,8 @@ const ToolkitOption toolkitOptions[] = {
     {"-borderwidth", true}, {"-bw", true},              {"-display", true},
     {"-fg", true},          {"-fn", true},              {"-font", true},
     {"-foreground", true},  {"-geometry", true},        {"-iconic", false},
-    {"-name", true},        {"-reverse", false},        {"-rv", false},
-    {"-selectionTimeout", true}, {"-synchronous", false}, {"-title", true},
+    {"-name", true},        {"-nostate", false},        {"-reverse", false},        {"-rv", false},
+    {"-selectionTimeout", true}, {"-state", true},      {"-synchronous", false}, {"-title", true},
     {"-xnllanguage", true}, {"-xrm", true},             {"-xtsessionID", true},
 };
 

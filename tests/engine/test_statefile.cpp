@@ -325,7 +325,7 @@ TEST_F(StateFileTest, ASecondProgramReadsButNeverWrites)
 
     resetCalculator();
     EXPECT_EQ(lockStateFile(0, message, sizeof message), STATE_BUSY);
-    EXPECT_NE(strstr(message, "another vexa is using"), nullptr) << message;
+    EXPECT_NE(strstr(message, "another vexa keeps the stack"), nullptr) << message;
     ASSERT_EQ(loadStateFile(message, sizeof message), 1) << message;
     EXPECT_EQ(stackTexts(), (std::vector<std::string>{"5", "6"}));
     pushReals({7});
@@ -358,7 +358,7 @@ TEST_F(StateFileTest, ALockTakenFirstByAnotherAtTheFirstSaveRefuses)
     ASSERT_GE(other, 0);
     pushReals({1});
     EXPECT_EQ(saveStateFile(message, sizeof message), STATE_REFUSED);
-    EXPECT_NE(strstr(message, "another vexa is using"), nullptr) << message;
+    EXPECT_NE(strstr(message, "another vexa keeps the stack"), nullptr) << message;
     struct stat st;
     EXPECT_NE(stat(file.c_str(), &st), 0);
     close(other);

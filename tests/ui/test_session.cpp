@@ -1,0 +1,272 @@
+// The saved session as a person meets it: values typed, the window ended each
+// way a person or the system ends it, and the same values on the screen at the
+// next start; a kill after an idle moment; a disk that fills; a bad file; two
+// windows at once; the options that turn it off or move it. Each test has its
+// own XDG_STATE_HOME.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/ui/menudriver.h"
+#include "tests/ui/uitest.h"
+
+namespace {
+
+std::string readFileText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFileText(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+bool exists(const std::string &path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+size_t countOf(const std::string &text, const std::string &piece)
+{
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        n++;
+    return n;
+}
+
+// Waits until the LCD's top row, where the error line stands, begins with text.
+bool waitForErrorLine(UiServer *server, UiApp *app, const std::string &text, int timeoutMs = 4000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        LcdScreen screen = readLCD(server, app);
+        if (screen.ok && !screen.text.empty() && screen.text[0].rfind(text, 0) == 0)
+            return true;
+        usleep(20 * 1000);
+    }
+    return false;
+}
+
+const std::string sevenSaved = "vexa-stack 1\nmodes\n7\nend\n";
+
+class SessionTest : public VexaWindowTest {
+protected:
+    std::string stateHome; // this test's XDG_STATE_HOME
+    std::string file;      // the saved stack in it
+
+    void SetUp() override
+    {
+        VexaWindowTest::SetUp();
+        char name[] = "/tmp/vexa-session-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        stateHome = name;
+        file = stateHome + "/vexa/stack";
+    }
+    void TearDown() override
+    {
+        VexaWindowTest::TearDown();
+        if (!stateHome.empty()) {
+            EXPECT_EQ(system(("rm -rf '" + stateHome + "'").c_str()), 0);
+        }
+    }
+    std::vector<std::string> env() const { return {"XDG_STATE_HOME=" + stateHome}; }
+    void startHere(const std::vector<std::string> &args = {}) { start(args, env()); }
+    // Ends the test's vexa, which must already be on its way out.
+    void expectExit(int status = 0)
+    {
+        ASSERT_TRUE(waitForExit(app, 5000));
+        EXPECT_EQ(app->status, status) << appStderr(app);
+        closeVexa(app);
+        app = nullptr;
+    }
+    void writeSaved(const std::string &text)
+    {
+        ASSERT_EQ(system(("mkdir -p '" + stateHome + "/vexa'").c_str()), 0);
+        writeFileText(file, text);
+    }
+};
+
+struct QuitWay {
+    const char *name;
+    std::function<void(UiServer *, UiApp *)> quit;
+};
+
+const QuitWay quitWays[] = {
+    {"File -> Quit", [](UiServer *s, UiApp *a) { pickItem(s, a, {0, -1, 1}, Pick::Clicks); }},
+    {"Ctrl+c", [](UiServer *s, UiApp *) { pressKey(s, "ctrl+c"); }},
+    {"a typed quit", [](UiServer *s, UiApp *) { typeText(s, "quit\n"); }},
+    {"closing the window", [](UiServer *s, UiApp *a) { sendDeleteWindow(s, a); }},
+    {"SIGTERM", [](UiServer *, UiApp *a) { kill(a->pid, SIGTERM); }},
+    {"SIGHUP", [](UiServer *, UiApp *a) { kill(a->pid, SIGHUP); }},
+};
+
+// Quitting at once after the keys, before any idle moment: the exit saves.
+TEST_F(SessionTest, EveryWayOutKeepsTheStackForTheNextStart)
+{
+    for (const QuitWay &way : quitWays) {
+        SCOPED_TRACE(way.name);
+        EXPECT_EQ(system(("rm -rf '" + stateHome + "/vexa'").c_str()), 0);
+        startHere();
+        typeText(server, "1.5 2 3+");
+        ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
+        way.quit(server, app);
+        expectExit();
+        startHere();
+        EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
+        EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "1.5")) << lcdDump(server, app);
+        closeVexa(app);
+        app = nullptr;
+    }
+}
+
+// A kill that no program can answer loses only what came after the last
+// idle moment; the modes come back too.
+TEST_F(SessionTest, AKillAfterAnIdleMomentLosesNothing)
+{
+    startHere();
+    pickItem(server, app, {1, 0, 3}, Pick::Clicks); // Options -> Base -> Hexadecimal
+    ASSERT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"))
+        << modeLineText(server, app);
+    clickWidget(server, app, "lcdDA");
+    typeText(server, "ff 1+");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "0x100")) << lcdDump(server, app);
+    usleep(1500 * 1000);
+    kill(app->pid, SIGKILL);
+    expectExit(128 + SIGKILL);
+    startHere();
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "0x100")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"))
+        << modeLineText(server, app);
+}
+
+// A file that may not grow (as on a full disk): one message, the old file
+// whole, the calculator working, and the next idle moment saves once it can.
+TEST_F(SessionTest, ADiskThatFillsIsReportedOnceAndRetried)
+{
+    startHere();
+    typeText(server, "1 2\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "2")) << lcdDump(server, app);
+    usleep(1200 * 1000);
+    std::string saved = readFileText(file);
+    ASSERT_NE(saved.find("0x1p+1"), std::string::npos) << saved;
+
+    rlimit small = {100, RLIM_INFINITY};
+    ASSERT_EQ(prlimit(app->pid, RLIMIT_FSIZE, &small, nullptr), 0);
+    typeText(server, "3 4 5 6 7 8 9 10 11 12 13 14 15\n");
+    ASSERT_TRUE(waitForErrorLine(server, app, "cannot save the stack: File too"))
+        << lcdDump(server, app);
+    EXPECT_EQ(readFileText(file), saved);
+    typeText(server, "+");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "29")) << lcdDump(server, app);
+    usleep(1200 * 1000);
+    EXPECT_EQ(countOf(appStderr(app), "cannot save the stack: File too large"), 1u)
+        << appStderr(app);
+
+    rlimit none = {RLIM_INFINITY, RLIM_INFINITY};
+    ASSERT_EQ(prlimit(app->pid, RLIMIT_FSIZE, &none, nullptr), 0);
+    typeText(server, "2*");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "58")) << lcdDump(server, app);
+    usleep(1200 * 1000);
+    EXPECT_NE(readFileText(file).find("0x1.dp+5"), std::string::npos) << readFileText(file);
+}
+
+TEST_F(SessionTest, ABadFileIsPutAsideAndTheWindowStartsEmpty)
+{
+    writeSaved("vexa-stack 1\nmodes\n1\nnot a number\nend\n");
+    startHere();
+    EXPECT_TRUE(waitForErrorLine(server, app, "the saved stack is unusable")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "")) << lcdDump(server, app);
+    std::string err = appStderr(app);
+    EXPECT_EQ(countOf(err, "line 4: \"not\" is not a value"), 1u) << err;
+    EXPECT_EQ(countOf(err, "put aside as " + file + ".bad-"), 1u) << err;
+    EXPECT_FALSE(exists(file));
+    // It goes on: a key clears the message and works.
+    typeText(server, "4\n");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "4")) << lcdDump(server, app);
+}
+
+// The second window starts from the saved Stack, says once that it will not
+// save, and the file keeps the first window's Stack.
+TEST_F(SessionTest, ASecondWindowReadsButTheFirstOneSaves)
+{
+    startHere();
+    typeText(server, "7\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "7")) << lcdDump(server, app);
+    usleep(1200 * 1000);
+    UiApp *first = app;
+    app = nullptr;
+
+    startHere();
+    UiApp *second = app;
+    EXPECT_TRUE(waitForLCDRow(server, second, -1, "1:", "7")) << lcdDump(server, second);
+    EXPECT_TRUE(waitForErrorLine(server, second, "another vexa keeps the stack")) << lcdDump(server, second);
+    typeText(server, "8\n");
+    ASSERT_TRUE(waitForLCDRow(server, second, -1, "1:", "8")) << lcdDump(server, second);
+    usleep(1200 * 1000);
+    sendDeleteWindow(server, second);
+    expectExit();
+    EXPECT_EQ(countOf(readFileText(file), "\n"), 4u) << readFileText(file); // only the 7
+
+    app = first;
+    movePointer(server, findWidgetWindow(server, app, "lcdDA"), 50, 50);
+    typeText(server, "9\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "9")) << lcdDump(server, app);
+    sendDeleteWindow(server, app);
+    expectExit();
+    startHere();
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "9")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "7")) << lcdDump(server, app);
+}
+
+// -nostate and its resource neither read nor write; -state uses another file.
+TEST_F(SessionTest, TheOptionsTurnItOffOrMoveIt)
+{
+    struct Row {
+        const char *name;
+        std::vector<std::string> args;
+    };
+    const Row off[] = {
+        {"-nostate", {"-nostate"}},
+        {"vexa.saveState: False", {"-xrm", "vexa.saveState: False"}},
+    };
+    for (const Row &row : off) {
+        SCOPED_TRACE(row.name);
+        writeSaved(sevenSaved);
+        startHere(row.args);
+        EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "")) << lcdDump(server, app);
+        typeText(server, "8\n");
+        ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "8")) << lcdDump(server, app);
+        sendDeleteWindow(server, app);
+        expectExit();
+        EXPECT_EQ(readFileText(file), sevenSaved);
+    }
+
+    std::string other = stateHome + "/elsewhere";
+    writeFileText(other, sevenSaved);
+    EXPECT_EQ(system(("rm -rf '" + stateHome + "/vexa'").c_str()), 0);
+    startHere({"-state", other});
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "7")) << lcdDump(server, app);
+    typeText(server, "8\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "8")) << lcdDump(server, app);
+    sendDeleteWindow(server, app);
+    expectExit();
+    EXPECT_NE(readFileText(other).find("0x1p+3\nend\n"), std::string::npos) << readFileText(other);
+    EXPECT_FALSE(exists(stateHome + "/vexa"));
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "ui/session.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include <X11/StringDefs.h>
+
+#include "engine/frontend.h"
+
+namespace {
+
+// How long input must rest before a change is saved.
+constexpr unsigned long IDLE_MS = 500;
+
+struct SessionResources {
+    Boolean saveState; // False: neither read nor write the file (-nostate)
+    String stateFile;  // another file (-state FILE), or null for the usual one
+};
+
+XtResource sessionResources[] = {
+    {const_cast<char *>("saveState"), const_cast<char *>("SaveState"), XtRBoolean, sizeof(Boolean),
+     XtOffsetOf(SessionResources, saveState), XtRImmediate, reinterpret_cast<XtPointer>(True)},
+    {const_cast<char *>("stateFile"), const_cast<char *>("StateFile"), XtRString, sizeof(String),
+     XtOffsetOf(SessionResources, stateFile), XtRImmediate, nullptr},
+};
+
+XtAppContext sessionApp = nullptr;
+bool keeping = false;         // the session is read and saved at all
+XtIntervalId idleTimer = 0;
+bool failureShown = false;    // a failed save has been reported; the next one is quiet
+int signalPipe[2] = {-1, -1}; // SIGTERM and SIGHUP write a byte; the loop reads it
+
+// A message about the saved session, once on standard error and in the error line.
+void reportSession(const char *message)
+{
+    if (!message[0])
+        return;
+    fprintf(stderr, "vexa: %s\n", message);
+    setError(message);
+}
+
+void saveNow(void)
+{
+    char message[1024];
+    int result = saveStateFile(message, sizeof message);
+    if (result == STATE_FAILED) {
+        if (!failureShown) {
+            reportSession(message);
+            redrawLCD();
+        }
+        failureShown = true;
+    } else if (result == STATE_SAVED) {
+        failureShown = false;
+    } else if (result == STATE_REFUSED && message[0]) {
+        reportSession(message);
+        redrawLCD();
+    }
+}
+
+// A save waits while input is queued: it runs at the first quiet moment.
+void idleCB(XtPointer, XtIntervalId *)
+{
+    idleTimer = 0;
+    if (XtAppPending(sessionApp) & XtIMXEvent) {
+        idleTimer = XtAppAddTimeOut(sessionApp, IDLE_MS, idleCB, nullptr);
+        return;
+    }
+    saveNow();
+}
+
+void noteInput(void)
+{
+    if (!keeping)
+        return;
+    if (idleTimer)
+        XtRemoveTimeOut(idleTimer);
+    idleTimer = XtAppAddTimeOut(sessionApp, IDLE_MS, idleCB, nullptr);
+}
+
+bool isInput(int type)
+{
+    switch (type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case SelectionNotify: // a paste arriving
+    case PropertyNotify:  // a paste arriving in pieces
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Only a byte is written here: the loop does the rest.
+void noteSignal(int)
+{
+    int saved = errno;
+    char byte = 1;
+    ssize_t ignored = write(signalPipe[1], &byte, 1);
+    (void)ignored;
+    errno = saved;
+}
+
+void signalInputCB(XtPointer, int *, XtInputId *)
+{
+    endSession(0);
+}
+
+void catchEndingSignals(XtAppContext app)
+{
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        perror("vexa: pipe");
+        return;
+    }
+    XtAppAddInput(app, signalPipe[0], reinterpret_cast<XtPointer>(XtInputReadMask), signalInputCB,
+                  nullptr);
+    struct sigaction action = {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+void quitFromKeys(void)
+{
+    endSession(0);
+}
+
+} // namespace
+
+void startSession(XtAppContext app, Widget shell)
+{
+    sessionApp = app;
+    setQuitHandler(quitFromKeys);
+    catchEndingSignals(app);
+    SessionResources resources;
+    XtGetApplicationResources(shell, &resources, sessionResources, XtNumber(sessionResources),
+                              nullptr, 0);
+    keeping = resources.saveState;
+    if (!keeping)
+        return;
+    setStateFile(resources.stateFile);
+    char message[1024];
+    lockStateFile(0, message, sizeof message);
+    reportSession(message);
+    loadStateFile(message, sizeof message);
+    reportSession(message);
+}
+
+void runSession(XtAppContext app)
+{
+    for (;;) {
+        XEvent event;
+        XtAppNextEvent(app, &event);
+        XtDispatchEvent(&event);
+        if (isInput(event.type))
+            noteInput();
+    }
+}
+
+void endSession(int status)
+{
+    if (keeping) {
+        char message[1024];
+        if (saveStateFile(message, sizeof message) == STATE_FAILED) {
+            fprintf(stderr, "vexa: %s\n", message);
+            status = 1;
+        }
+    }
+    exit(status);
+}
