@@ -8,6 +8,7 @@
 #include "engine/commands.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
+#include "engine/history.h"
 #include "engine/interrupt.h"
 #include "engine/lcdgrid.h"
 #include "numbers/stopcheck.h"
@@ -136,6 +137,12 @@ void handleKeysym(unsigned long keysym, char c)
 // already done stay done.
 void feedKeys(const char *bytes, size_t length)
 {
+    // Bytes fed at once are one step, so that a paste is undone whole; one
+    // byte is a typed key, after which an entered line and its command are
+    // two steps.
+    bool paste = length > 1;
+    if (paste)
+        beginStepGroup();
     holdLCDRedraw();
     beginCommandFrame();
     for (size_t k = 0; k < length; k++) {
@@ -147,4 +154,6 @@ void feedKeys(const char *bytes, size_t length)
     }
     endCommandFrame();
     releaseLCDRedraw();
+    if (paste)
+        endStepGroup();
 }
