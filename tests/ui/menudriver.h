@@ -327,6 +327,9 @@ inline std::string pickItem(UiServer *server, UiApp *app, MenuPath path, Pick wa
         if (!waitForPostedMenus(server, posted + 1))
             return "the bar's mnemonic " + bar + " posts no menu";
         if (path.sub >= 0) {
+            // As below: a letter that comes before Motif has moved the
+            // keyboard into the menu just posted is lost on a busy machine.
+            settle(server, 60);
             pressKey(server, OPTIONS_MNEMONICS[path.sub]);
             if (!waitForPostedMenus(server, posted + 2))
                 return std::string("the mnemonic ") + OPTIONS_MNEMONICS[path.sub] +
