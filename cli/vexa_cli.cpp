@@ -26,7 +26,8 @@ const char usageText[] =
     "Types each TEXT given with -e (a line still typed after it is entered), or\n"
     "else standard input, and prints the display of rows x cols cells (8 x 33\n"
     "unless given), or with --values every stack value, deepest first, after\n"
-    "entering a line still typed at the end.\n";
+    "entering a line still typed at the end. Every error message is printed on\n"
+    "standard error as it happens; the status is then 1.\n";
 
 struct CliOptions {
     int base = DECIMAL;
@@ -184,31 +185,77 @@ CliOptions readOptions(int argc, char **argv)
     return options;
 }
 
+// Where the byte being typed came from: the text of -e number source (from 1),
+// or standard input (0); its line and column count from 1.
+struct InputPlace {
+    int source;
+    long line;
+    long column;
+};
+
+int errorsSeen = 0;
+
+// Every key clears the error line first, so a message standing after a byte
+// is that byte's own: it is printed at once with where the byte was.
+void reportError(const char *where)
+{
+    if (!hasError())
+        return;
+    errorsSeen++;
+    fprintf(stderr, "vexa-cli: %s: %s\n", where, getErrorText());
+}
+
+void feedByte(const char *byte, InputPlace *place)
+{
+    feedKeys(byte, 1);
+    if (hasError()) {
+        char where[96];
+        if (place->source == 0)
+            snprintf(where, sizeof where, "line %ld, column %ld", place->line, place->column);
+        else if (place->line == 1)
+            snprintf(where, sizeof where, "-e %d, column %ld", place->source, place->column);
+        else
+            snprintf(where, sizeof where, "-e %d, line %ld, column %ld", place->source,
+                     place->line, place->column);
+        reportError(where);
+    }
+    if (*byte == '\n') {
+        place->line++;
+        place->column = 1;
+    } else {
+        place->column++;
+    }
+}
+
 // Every byte goes through the character path, as a paste does, until the text
 // ends or a typed "quit" asks to stop.
-void feedText(const char *text)
+void feedText(const char *text, int source)
 {
+    InputPlace place = {source, 1, 1};
     for (const char *p = text; *p && !quitRequested; p++)
-        feedKeys(p, 1);
+        feedByte(p, &place);
 }
 
 // Return, for a line that still holds text once a text has been fed.
-void enterPendingLine(void)
+void enterPendingLine(const char *where)
 {
-    if (hasEntry() && !quitRequested)
+    if (hasEntry() && !quitRequested) {
         feedKeys("\n", 1);
+        reportError(where);
+    }
 }
 
 void feedInput(FILE *input)
 {
     static char buffer[65536];
+    InputPlace place = {0, 1, 1};
     while (!quitRequested) {
         size_t got = fread(buffer, 1, sizeof buffer, input);
         if (got == 0)
             return;
         // One byte at a time, so that nothing after a typed "quit" is read.
         for (size_t k = 0; k < got && !quitRequested; k++)
-            feedKeys(&buffer[k], 1);
+            feedByte(&buffer[k], &place);
     }
 }
 
@@ -269,27 +316,26 @@ int main(int argc, char **argv)
         // The newline after each text ends a word still being typed, so "-e 2 -e 3"
         // pushes two numbers; on an empty line it would duplicate level 1, and
         // "-e '2 3 +'" would leave 5 twice, so it is typed only after a word.
-        for (const char *text : options.expressions) {
-            feedText(text);
-            enterPendingLine();
+        for (size_t k = 0; k < options.expressions.size(); k++) {
+            feedText(options.expressions[k], static_cast<int>(k + 1));
+            char where[32];
+            snprintf(where, sizeof where, "end of -e %zu", k + 1);
+            enterPendingLine(where);
         }
     }
     // A script's last word, such as "2 sqrt" without a newline, would otherwise
     // wait in the entry line and be lost without a word. The screen shows the
     // keys' own result, entry line included, so only the values enter it.
     if (options.values)
-        enterPendingLine();
+        enterPendingLine("end of input");
 
     resizeLCDGrid(options.rows, options.cols);
     layoutLCD();
 
-    if (options.values) {
+    if (options.values)
         printValues();
-        if (hasError())
-            fprintf(stderr, "%s\n", getErrorText());
-    } else {
+    else
         printScreen();
-    }
     fflush(stdout);
-    return hasError() ? 1 : 0;
+    return errorsSeen > 0 ? 1 : 0;
 }

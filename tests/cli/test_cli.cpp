@@ -183,7 +183,7 @@ TEST(CliSession, PrintsDisplayOrValues)
         {"values run a command still typed", {"--values"}, "2 sqrt", "1.4142135623731\n", "",
          0},
         {"values report a bad word still typed", {"--values"}, "1 xyz", "1\n",
-         "xyz: Unrecognized command.\n", 1},
+         "vexa-cli: end of input: xyz: Unrecognized command.\n", 1},
         {"values after an operator add nothing", {"--values"}, "2 3+", "5\n", "", 0},
         {"-e is typed and entered", {"-e", "2 sqrt"}, "",
          emptyLevels(8, 2) + row("1: ", "1.4142135623731"), "", 0},
@@ -199,7 +199,8 @@ TEST(CliSession, PrintsDisplayOrValues)
         {"-e quit skips the later texts", {"-e", "1 quit", "-e", "2", "--values"}, "", "1\n", "",
          0},
         {"-e error at the end", {"-e", "1 +"}, "",
-         "+ Error: Too few Arguments.\n" + emptyLevels(7, 2) + row("1: ", "1"), "", 1},
+         "+ Error: Too few Arguments.\n" + emptyLevels(7, 2) + row("1: ", "1"),
+         "vexa-cli: -e 1, column 3: + Error: Too few Arguments.\n", 1},
         {"rows and cols", {"--rows", "3", "--cols", "10"}, "42\n",
          emptyLevels(3, 2) + row("1: ", "42", 10), "", 0},
         {"no rows prints nothing", {"--rows", "0"}, "1\n", "", "", 0},
@@ -247,20 +248,22 @@ TEST(CliSession, PrintsDisplayOrValues)
          "(1.5,\n2.5)\n", "", 0},
         {"values at the default width", {"--values"}, "1.5 2.5 cplx\n", "(1.5, 2.5)\n", "", 0},
         {"error at the end, values", {"--values"}, "1 +", "1\n",
-         "+ Error: Too few Arguments.\n", 1},
+         "vexa-cli: line 1, column 3: + Error: Too few Arguments.\n", 1},
         {"error at the end, screen",
          {},
          "1 +",
          "+ Error: Too few Arguments.\n" + emptyLevels(7, 2) + row("1: ", "1"),
-         "",
+         "vexa-cli: line 1, column 3: + Error: Too few Arguments.\n",
          1},
-        {"unknown name at the end", {"--values"}, "xyz\n", "", "xyz: Unrecognized command.\n",
-         1},
+        {"unknown name at the end", {"--values"}, "xyz\n", "",
+         "vexa-cli: line 1, column 4: xyz: Unrecognized command.\n", 1},
         // The newline after the failed "+" is a key: it clears the message, then
-        // duplicates level 1.
-        {"a later key clears the error", {"--values"}, "1 +\n", "1\n1\n", "", 0},
+        // duplicates level 1. The message was shown all the same.
+        {"a later key clears the error, not the status", {"--values"}, "1 +\n", "1\n1\n",
+         "vexa-cli: line 1, column 3: + Error: Too few Arguments.\n", 1},
         {"quit stops the input", {"--values"}, "1 quit 2\n", "1\n", "", 0},
-        {"quit by prefix after an error", {"--values"}, "3 xyz q\n5 +\n", "3\n", "", 0},
+        {"quit by prefix after an error", {"--values"}, "3 xyz q\n5 +\n", "3\n",
+         "vexa-cli: line 1, column 6: xyz: Unrecognized command.\n", 1},
         {"quit, then the screen", {}, "7 quit\nxyz\n", emptyLevels(8, 2) + row("1: ", "7"), "",
          0},
     };
@@ -270,6 +273,39 @@ TEST(CliSession, PrintsDisplayOrValues)
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.status, c.status);
+    }
+}
+
+struct ErrorCase {
+    const char *name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string err; // every message, in order, with its place
+};
+
+// Every error that appears is printed as it happens, with where in the input
+// the key that caused it was, and makes the status 1, even when a later key
+// has cleared it from the display.
+TEST(CliErrors, EveryErrorIsPrintedWithItsPlace)
+{
+    const ErrorCase cases[] = {
+        {"an operator on an empty stack, then a number", {"-e", "+ 2"}, "",
+         "vexa-cli: -e 1, column 1: + Error: Too few Arguments.\n"
+         "vexa-cli: -e 1, column 2: Dup Error: Too few Arguments.\n"},
+        {"errors on several lines of input", {"--values"}, "1 2\n+ +\nxyz 3\n4 0 /\n",
+         "vexa-cli: line 3, column 4: xyz: Unrecognized command.\n"},
+        {"a later -e text, on its second line", {"-e", "1", "-e", "2\n3 4 5 6 7 8 9\nqqq\n"}, "",
+         "vexa-cli: -e 2, line 3, column 4: qqq: Unrecognized command.\n"},
+        {"the word entered after a text", {"-e", "1", "-e", "1 zz"}, "",
+         "vexa-cli: end of -e 2: zz: Unrecognized command.\n"},
+        {"a bad count for a matrix, then fine keys", {}, "2 0 matrix\n5 6+\n",
+         "vexa-cli: line 1, column 11: matrix Error: Bad Argument Type.\n"},
+    };
+    for (const ErrorCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun run = runCli(c.args, c.input);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, 1);
     }
 }
 
@@ -353,7 +389,9 @@ TEST(CliPaste, MegabyteOfGarbageEndsSane)
     std::string screen = emptyLevels(8, 2) + row("1: ", "5");
     // The garbage may have typed a display format (fix, sci): std undoes it.
     CliRun run = runCli({}, garbage + "\nclear\nstd\n2 3+");
-    EXPECT_EQ(run.status, 0);
+    // The garbage's errors were each reported; the status says there were some.
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("vexa-cli: line 1, column "), std::string::npos);
     ASSERT_GE(run.out.size(), screen.size());
     // Earlier lines may hold what the commands themselves print on standard output.
     EXPECT_EQ(run.out.substr(run.out.size() - screen.size()), screen);
@@ -378,13 +416,18 @@ TEST(CliNesting, MillionLevelsUnderASmallStack)
         std::string tail;
         std::string out;
         int status;
+        std::string err;
     };
     const Case cases[] = {
         {"copied, freed and taken apart", "dup drop 1 1 matrix matrix\n",
          // the top-most nest shows its first level; the 1 x 1 taken apart leaves its counts
-         emptyLevels(8, 4) + row("3: ", "[ [1 x 1 Matrix] ]") + row("2: ", "1") + row("1: ", "1"), 0},
+         emptyLevels(8, 4) + row("3: ", "[ [1 x 1 Matrix] ]") + row("2: ", "1") + row("1: ", "1"), 0,
+         ""},
         {"negated", "neg\n",
-         "Error: Matrix nested too deeply.\n" + emptyLevels(7, 2) + row("1: ", "[ [1 x 1 Matrix] ]"), 1},
+         "Error: Matrix nested too deeply.\n" + emptyLevels(7, 2) + row("1: ", "[ [1 x 1 Matrix] ]"), 1,
+         // the newline after "neg" runs it
+         "vexa-cli: line 1, column " + std::to_string(nest.size() + 4) +
+             ": Error: Matrix nested too deeply.\n"},
     };
     ChildLimits limits;
     limits.stackBytes = 256 * 1024;
@@ -393,7 +436,7 @@ TEST(CliNesting, MillionLevelsUnderASmallStack)
         SCOPED_TRACE(c.name);
         CliRun run = runCli({}, nest + c.tail, limits);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, c.out);
     }
 }
