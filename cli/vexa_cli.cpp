@@ -22,12 +22,13 @@ constexpr long GRID_LIMIT = 10000;
 const char usageText[] =
     "usage: vexa-cli [--base bin|oct|dec|hex] [--angle deg|rad] [--coords rect|polar]\n"
     "                [--format std|fix:N|sci:N|eng:N] [--short] [--cols N] [--rows N]\n"
-    "                [--values] [-e TEXT]...\n"
+    "                [--values] [--state FILE] [-e TEXT]...\n"
     "Types each TEXT given with -e (a line still typed after it is entered), or\n"
     "else standard input, and prints the display of rows x cols cells (8 x 33\n"
     "unless given), or with --values every stack value, deepest first, after\n"
     "entering a line still typed at the end. Every error message is printed on\n"
-    "standard error as it happens; the status is then 1.\n";
+    "standard error as it happens; the status is then 1. With --state the stack\n"
+    "and modes start from FILE and are saved back to it at the end.\n";
 
 struct CliOptions {
     int base = DECIMAL;
@@ -39,6 +40,9 @@ struct CliOptions {
     int rows = DEFAULT_ROWS;
     int cols = DEFAULT_COLS;
     bool values = false;
+    const char *stateFile = nullptr; // --state: the saved session to start from and save to
+    // The modes given on the command line, which win over those of the state file.
+    bool baseGiven = false, angleGiven = false, coordsGiven = false, formatGiven = false;
     std::vector<const char *> expressions; // the -e texts, in order
 };
 
@@ -158,14 +162,20 @@ CliOptions readOptions(int argc, char **argv)
         } else if (isOption(arg, "--base", true)) {
             options.base = readModeWord(baseWords, takeOptionValue(argc, argv, &i, "--base"),
                                         "--base");
+            options.baseGiven = true;
         } else if (isOption(arg, "--angle", true)) {
             options.angle = readModeWord(angleWords, takeOptionValue(argc, argv, &i, "--angle"),
                                          "--angle");
+            options.angleGiven = true;
         } else if (isOption(arg, "--coords", true)) {
             options.coords = readModeWord(
                 coordsWords, takeOptionValue(argc, argv, &i, "--coords"), "--coords");
+            options.coordsGiven = true;
         } else if (isOption(arg, "--format", true)) {
             readFormat(takeOptionValue(argc, argv, &i, "--format"), &options);
+            options.formatGiven = true;
+        } else if (isOption(arg, "--state", true)) {
+            options.stateFile = takeOptionValue(argc, argv, &i, "--state");
         } else if (isOption(arg, "--cols", true)) {
             options.cols = readGridSize(takeOptionValue(argc, argv, &i, "--cols"), "--cols");
         } else if (isOption(arg, "--rows", true)) {
@@ -259,6 +269,47 @@ void feedInput(FILE *input)
     }
 }
 
+// The modes of the command line: all of them, or with a state file only those
+// given, over the file's.
+void setGivenModes(const CliOptions &options, bool all)
+{
+    if (all || options.baseGiven)
+        setBaseMode(options.base);
+    if (all || options.angleGiven)
+        setRadixMode(options.angle);
+    if (all || options.coordsGiven)
+        setPolarMode(options.coords);
+    if (all || options.formatGiven)
+        setFormatMode(options.format, options.formatDigits);
+    if (all || options.displayLength == SHORT_LCD)
+        setShortLCD(options.displayLength);
+}
+
+// The saved session: refused while another program holds it, since this run's
+// result could not be saved; a bad file is put aside and the run starts empty.
+void startState(const char *file)
+{
+    setStateFile(file);
+    char message[1024];
+    if (lockStateFile(1, message, sizeof message) == STATE_BUSY) {
+        fprintf(stderr, "vexa-cli: %s is in use by another vexa; nothing was run\n", file);
+        exit(1);
+    }
+    if (!loadStateFile(message, sizeof message)) {
+        fprintf(stderr, "vexa-cli: %s\n", message);
+        errorsSeen++;
+    }
+}
+
+void saveState(void)
+{
+    char message[1024];
+    if (saveStateFile(message, sizeof message) == STATE_FAILED) {
+        fprintf(stderr, "vexa-cli: %s\n", message);
+        errorsSeen++;
+    }
+}
+
 void printScreen(void)
 {
     for (int r = 0; r < numRows; r++) {
@@ -300,11 +351,11 @@ int main(int argc, char **argv)
 
     initConstants();
     initStack();
-    setBaseMode(options.base);
-    setRadixMode(options.angle);
-    setPolarMode(options.coords);
-    setFormatMode(options.format, options.formatDigits);
-    setShortLCD(options.displayLength);
+    setGivenModes(options, true);
+    if (options.stateFile) {
+        startState(options.stateFile);
+        setGivenModes(options, false);
+    }
     setQuitHandler(stopFeeding);
 
     // The grid stays unsized while the input is fed, so the redraw after every
@@ -328,6 +379,8 @@ int main(int argc, char **argv)
     // keys' own result, entry line included, so only the values enter it.
     if (options.values)
         enterPendingLine("end of input");
+    if (options.stateFile)
+        saveState();
 
     resizeLCDGrid(options.rows, options.cols);
     layoutLCD();

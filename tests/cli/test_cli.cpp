@@ -1,6 +1,8 @@
 // vexa-cli run as a process: standard input from a file, standard output and
 // standard error captured, exit status checked.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -307,6 +309,142 @@ TEST(CliErrors, EveryErrorIsPrintedWithItsPlace)
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.status, 1);
     }
+}
+
+std::string readWhole(const std::string &path)
+{
+    std::string text;
+    if (FILE *f = fopen(path.c_str(), "rb")) {
+        char chunk[4096];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+            text.append(chunk, n);
+        fclose(f);
+    }
+    return text;
+}
+
+void writeWhole(const std::string &path, const std::string &text)
+{
+    if (FILE *f = fopen(path.c_str(), "wb")) {
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+    }
+}
+
+// The names in a folder that begin with prefix.
+std::vector<std::string> namesBeginning(const std::string &folder, const std::string &prefix)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(folder.c_str())) {
+        while (dirent *e = readdir(d))
+            if (std::string(e->d_name).rfind(prefix, 0) == 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+const std::string head = "vexa-stack 1\nmodes base=dec angle=rad coords=rect lcd=long format=std\n";
+
+struct StateCase {
+    const char *name;
+    const char *before;            // the file before the run, or null for none
+    std::vector<std::string> args; // "FILE" stands for the file's path
+    std::string out;
+    const char *err;               // a part of standard error, or "" for nothing
+    int status;
+    std::string after;             // the file after the run
+};
+
+// --state FILE: the run starts from FILE and saves back to it, in the window's
+// format, with the window's safety.
+TEST(CliState, ScriptsShareTheSavedStack)
+{
+    const StateCase cases[] = {
+        {"a first run makes the file", nullptr, {"--values", "-e", "3 4"}, "3\n4\n", "", 0,
+         head + "0x1.8p+1\n0x1p+2\nend\n"},
+        {"a script squares the window's level 1", "vexa-stack 1\nmodes\n3\n4\nend\n",
+         {"--values", "-e", "dup *"}, "3\n16\n", "", 0, head + "0x1.8p+1\n0x1p+4\nend\n"},
+        {"the file's modes hold", "vexa-stack 1\nmodes base=hex format=fix:2\n255\nend\n",
+         {"--values"}, "0xff\n", "", 0,
+         "vexa-stack 1\nmodes base=hex angle=rad coords=rect lcd=long format=fix:2\n0x1.fep+7\nend\n"},
+        {"modes given on the command line win", "vexa-stack 1\nmodes base=hex angle=deg\n255\nend\n",
+         {"--base", "dec", "--values"}, "255\n", "", 0,
+         "vexa-stack 1\nmodes base=dec angle=deg coords=rect lcd=long format=std\n0x1.fep+7\nend\n"},
+        {"a typed quit still saves", nullptr, {"--values", "-e", "7 quit 8"}, "7\n", "", 0,
+         head + "0x1.cp+2\nend\n"},
+        {"an error is reported and the stack saved", nullptr, {"--values", "-e", "1 +"}, "1\n",
+         "vexa-cli: -e 1, column 3: + Error: Too few Arguments.\n", 1, head + "0x1p+0\nend\n"},
+        {"a bad file is put aside and the run starts empty", "garbage\n", {"--values", "-e", "5"},
+         "5\n", "; it was put aside as FILE.bad-", 1, head + "0x1.4p+2\nend\n"},
+    };
+    for (const StateCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        char name[] = "/tmp/vexa-cli-statecase-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        std::string folder = name;
+        std::string file = folder + "/stack";
+        if (c.before)
+            writeWhole(file, c.before);
+        std::vector<std::string> args = {"--state", file};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliRun run = runCli(args, "");
+        EXPECT_EQ(run.out, c.out);
+        std::string err = c.err;
+        if (err.find("FILE") != std::string::npos)
+            err.replace(err.find("FILE"), 4, file);
+        if (err.empty()) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_NE(run.err.find(err), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(readWhole(file), c.after);
+        std::vector<std::string> bad = namesBeginning(folder, "stack.bad-");
+        if (std::string(c.err).find("put aside") != std::string::npos) {
+            ASSERT_EQ(bad.size(), 1u);
+            EXPECT_EQ(readWhole(folder + "/" + bad[0]), c.before);
+        } else {
+            EXPECT_TRUE(bad.empty());
+        }
+        EXPECT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
+    }
+}
+
+// While another program holds the file's lock, nothing runs and nothing is
+// written; a file that cannot be saved is reported with status 1.
+TEST(CliState, ALockedOrUnwritableFileIsRefused)
+{
+    char name[] = "/tmp/vexa-cli-statelock-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    std::string folder = name;
+    std::string file = folder + "/stack";
+    const std::string saved = "vexa-stack 1\nmodes\n9\nend\n";
+    writeWhole(file, saved);
+    int lock = open((file + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    CliRun run = runCli({"--state", file, "--values", "-e", "1"}, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "vexa-cli: " + file + " is in use by another vexa; nothing was run\n");
+    EXPECT_EQ(readWhole(file), saved);
+    close(lock);
+
+    writeWhole(folder + "/plain", "a file, not a folder");
+    run = runCli({"--state", folder + "/plain/stack", "--values", "-e", "1"}, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "1\n");
+    EXPECT_EQ(run.err, "vexa-cli: cannot save the stack: Not a directory\n");
+    EXPECT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
+}
+
+// Without --state nothing is read or written, not even in XDG_STATE_HOME.
+TEST(CliState, WithoutTheOptionNothingIsKept)
+{
+    CliRun run = runCli({"--values", "-e", "1 2"}, "");
+    EXPECT_EQ(run.out, "1\n2\n");
+    EXPECT_TRUE(namesBeginning(stateHome(), "vexa").empty());
 }
 
 struct UsageCase {
