@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -231,6 +232,27 @@ TEST_F(SessionTest, ASecondWindowReadsButTheFirstOneSaves)
     startHere();
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "9")) << lcdDump(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "7")) << lcdDump(server, app);
+}
+
+// A script shares the window's stack through vexa-cli --state, but not while
+// the window holds it.
+TEST_F(SessionTest, AScriptSquaresLevel1OnceTheWindowIsClosed)
+{
+    startHere();
+    typeText(server, "3\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "3")) << lcdDump(server, app);
+    usleep(1200 * 1000);
+    std::string cli = "XDG_STATE_HOME='" + stateHome + "' " + VEXA_CLI_PATH + " --state '" + file +
+                      "' -e 'dup *' --values";
+    std::string quiet = " >/dev/null 2>&1";
+    int status = system((cli + quiet).c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    sendDeleteWindow(server, app);
+    expectExit();
+    status = system((cli + quiet).c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    startHere();
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "9")) << lcdDump(server, app);
 }
 
 // -nostate and its resource neither read nor write; -state uses another file.
