@@ -2,9 +2,12 @@
 // (exec until the top level is mapped, and until the display's first full
 // frame is on the screen), resident memory 1 s after the map, and a burst of
 // "1", Return, then 1000 x "1+" sent through XTest as fast as it goes (keys
-// lost, wall time per key). A warm-up round, then 7 rounds that alternate which
-// program goes first; the figures are medians of the per-round ratios.
-// Not a Google Benchmark: each trial is a whole program run.
+// lost, wall time per key). The window runs three ways: with its core fonts,
+// with its display drawn through Xft (-fa, the same 12 x 24 cell), and scaled
+// at Xft.dpi 192 (every text through Xft, twice the size). A warm-up round,
+// then 7 rounds that rotate which program goes first; the figures are medians
+// of the per-round ratios to xcalc. Not a Google Benchmark: each trial is a
+// whole program run.
 //
 // The first frame is timed from pictures of the whole top level read from the
 // map on, before the harness looks for the display's window; the display's
@@ -198,7 +201,11 @@ struct Trial {
 
 struct Program {
     const char *name;
+    std::vector<std::string> args; // after the program's name
     bool isVexa;
+    int lineHeight;     // of the display's rows
+    const char *face;   // the display's scalable face, or null for the core fonts
+    double points, dpi; // its size
 };
 
 // How a trial times the first frame: from pictures of the whole top level
@@ -210,11 +217,8 @@ Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATC
 {
     Trial trial;
     drainEvents(server);
-    std::vector<std::string> argv;
-    if (program.isVexa)
-        argv = {vexaPath()};
-    else
-        argv = {"xcalc", "-rpn"};
+    std::vector<std::string> argv = {program.isVexa ? vexaPath() : "xcalc"};
+    argv.insert(argv.end(), program.args.begin(), program.args.end());
     double start = nowMs();
     UiApp *app = startProgram(server, argv, {});
     Window shell = waitForMap(server, app, 10000);
@@ -235,12 +239,15 @@ Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATC
     Region firstFrame, result;
     if (program.isVexa) {
         app->shell = shell;
+        if (program.face)
+            setLCDFace(app, program.face, program.points, program.dpi);
         Window lcd = findWidgetWindow(server, app, "lcdDA");
         UiRect r = windowRect(server, lcd);
-        int rows = (r.height - 4) / 24;
+        int h = program.lineHeight;
+        int rows = (r.height - 4) / h;
         // The bottom row is painted last; its label ends the frame.
-        firstFrame = {lcd, 2, (rows - 1) * 24 + 2, 24, 24};
-        result = {lcd, 0, (rows - 1) * 24 + 2, r.width, 24};
+        firstFrame = {lcd, 2, (rows - 1) * h + 2, h, h};
+        result = {lcd, 0, (rows - 1) * h + 2, r.width, h};
     } else {
         Window lcd = findXcalcLcd(server, shell);
         UiRect r = windowRect(server, lcd);
@@ -338,82 +345,86 @@ int main(int argc, char **argv)
         return 1;
     }
     XSelectInput(server->display, DefaultRootWindow(server->display), SubstructureNotifyMask);
-    const Program vexa = {"vexa", true}, xcalc = {"xcalc -rpn", false};
+    const char *face = "DejaVu Sans Mono";
+    const std::vector<Program> programs = {
+        {"vexa", {}, true, 24, nullptr, 0, 0},
+        {"vexa -fa", {"-xrm", "Xft.dpi: 96", "-fa", face}, true, 24, face, 15, 96},
+        {"vexa 192", {"-xrm", "Xft.dpi: 192"}, true, 48, face, 15, 192},
+        {"xcalc -rpn", {"-rpn"}, false, 0, nullptr, 0, 0},
+    };
+    const size_t count = programs.size(), peer = count - 1;
 
-    runTrial(server, vexa); // warm-up: page cache, font cache, the server's first clients
-    runTrial(server, xcalc);
+    for (const Program &program : programs)
+        runTrial(server, program); // warm-up: page cache, font cache, the server's first clients
 
-    std::vector<double> mapRatio, frameRatio, searchFrameRatio, rssRatio, keyRatio;
-    std::vector<double> vexaSearchFrame, xcalcSearchFrame;
-    std::vector<double> vexaCpu, xcalcCpu;
-    std::vector<double> vexaMap, xcalcMap, vexaFrame, xcalcFrame, vexaKey, xcalcKey, vexaRss, xcalcRss;
-    int vexaWrong = 0, xcalcWrong = 0;
+    // Per program: its figures and their ratios to xcalc's of the same round.
+    struct Figures {
+        std::vector<double> map, cpu, frame, searchFrame, rss, key;
+        std::vector<double> mapRatio, frameRatio, searchFrameRatio, rssRatio, keyRatio;
+        int wrong = 0;
+    };
+    std::vector<Figures> figures(count);
     printf("%-5s %-10s %9s %9s %9s %9s %9s %10s  %s\n", "round", "program", "map ms", "CPU ms",
            "frame ms", "found ms", "RSS KiB", "us/key", "display after the burst");
     for (int round = 0; round < rounds; round++) {
-        Trial v, x;
-        if (round % 2 == 0) {
-            v = runTrial(server, vexa);
-            x = runTrial(server, xcalc);
-        } else {
-            x = runTrial(server, xcalc);
-            v = runTrial(server, vexa);
+        std::vector<Trial> trials(count);
+        // Each program goes first in turn; then the older timing, display
+        // found first, in a start-up-only run each.
+        for (FrameWatch watch : {WATCH_TOP_LEVEL, SEARCH_FIRST}) {
+            for (size_t k = 0; k < count; k++) {
+                size_t i = (k + size_t(round)) % count;
+                Trial t = runTrial(server, programs[i], watch);
+                if (!t.ok) {
+                    fprintf(stderr, "bench_window: round %d failed\n", round + 1);
+                    stopServer(server);
+                    return 1;
+                }
+                if (watch == WATCH_TOP_LEVEL)
+                    trials[i] = t;
+                else
+                    trials[i].searchFirstFrameMs = t.searchFirstFrameMs;
+            }
         }
-        // The older timing, display found first: a start-up-only run each.
-        Trial vs, xs;
-        if (round % 2 == 0) {
-            vs = runTrial(server, vexa, SEARCH_FIRST);
-            xs = runTrial(server, xcalc, SEARCH_FIRST);
-        } else {
-            xs = runTrial(server, xcalc, SEARCH_FIRST);
-            vs = runTrial(server, vexa, SEARCH_FIRST);
+        const Trial &x = trials[peer];
+        for (size_t i = 0; i < count; i++) {
+            const Trial &t = trials[i];
+            Figures &f = figures[i];
+            printf("%-5d %-10s %9.2f %9.2f %9.2f %9.2f %9ld %10.2f  %s\n", round + 1,
+                   programs[i].name, t.mapMs, t.cpuAtMapMs, t.frameMs, t.searchFirstFrameMs,
+                   t.rssKiB, t.burstMsPerKey * 1000, t.result.c_str());
+            f.wrong += lastWord(t.result) != std::to_string(BURST_ADDS + 1);
+            f.map.push_back(t.mapMs);
+            f.cpu.push_back(t.cpuAtMapMs);
+            f.frame.push_back(t.frameMs);
+            f.searchFrame.push_back(t.searchFirstFrameMs);
+            f.rss.push_back(double(t.rssKiB));
+            f.key.push_back(t.burstMsPerKey * 1000);
+            f.mapRatio.push_back(t.mapMs / x.mapMs);
+            f.frameRatio.push_back(t.frameMs / x.frameMs);
+            f.searchFrameRatio.push_back(t.searchFirstFrameMs / x.searchFirstFrameMs);
+            f.rssRatio.push_back(double(t.rssKiB) / double(x.rssKiB));
+            f.keyRatio.push_back(t.burstMsPerKey / x.burstMsPerKey);
         }
-        v.searchFirstFrameMs = vs.searchFirstFrameMs;
-        x.searchFirstFrameMs = xs.searchFirstFrameMs;
-        if (!v.ok || !x.ok || !vs.ok || !xs.ok) {
-            fprintf(stderr, "bench_window: round %d failed\n", round + 1);
-            stopServer(server);
-            return 1;
-        }
-        for (const auto &[name, t] : {std::pair<const char *, Trial &>{"vexa", v}, {"xcalc", x}})
-            printf("%-5d %-10s %9.2f %9.2f %9.2f %9.2f %9ld %10.2f  %s\n", round + 1, name,
-                   t.mapMs, t.cpuAtMapMs, t.frameMs, t.searchFirstFrameMs, t.rssKiB,
-                   t.burstMsPerKey * 1000, t.result.c_str());
-        vexaWrong += lastWord(v.result) != std::to_string(BURST_ADDS + 1);
-        xcalcWrong += lastWord(x.result) != std::to_string(BURST_ADDS + 1);
-        mapRatio.push_back(v.mapMs / x.mapMs);
-        frameRatio.push_back(v.frameMs / x.frameMs);
-        searchFrameRatio.push_back(v.searchFirstFrameMs / x.searchFirstFrameMs);
-        vexaSearchFrame.push_back(v.searchFirstFrameMs);
-        xcalcSearchFrame.push_back(x.searchFirstFrameMs);
-        rssRatio.push_back(double(v.rssKiB) / double(x.rssKiB));
-        keyRatio.push_back(v.burstMsPerKey / x.burstMsPerKey);
-        vexaCpu.push_back(v.cpuAtMapMs);
-        xcalcCpu.push_back(x.cpuAtMapMs);
-        vexaMap.push_back(v.mapMs);
-        xcalcMap.push_back(x.mapMs);
-        vexaFrame.push_back(v.frameMs);
-        xcalcFrame.push_back(x.frameMs);
-        vexaKey.push_back(v.burstMsPerKey * 1000);
-        xcalcKey.push_back(x.burstMsPerKey * 1000);
-        vexaRss.push_back(double(v.rssKiB));
-        xcalcRss.push_back(double(x.rssKiB));
     }
     stopServer(server);
 
-    printf("\nmedians over %d rounds          vexa      xcalc   ratio (median of per-round ratios)\n", rounds);
-    printf("exec to map (ms)            %8.2f   %8.2f   %.2f x   goal <= 0.30\n", median(vexaMap),
-           median(xcalcMap), median(mapRatio));
-    printf("  of it on a CPU (ms)       %8.2f   %8.2f\n", median(vexaCpu), median(xcalcCpu));
-    printf("exec to first frame (ms)    %8.2f   %8.2f   %.2f x   goal <= 0.30\n", median(vexaFrame),
-           median(xcalcFrame), median(frameRatio));
-    printf("  display found first (ms)  %8.2f   %8.2f   %.2f x   (the older timing)\n",
-           median(vexaSearchFrame), median(xcalcSearchFrame), median(searchFrameRatio));
-    printf("RSS 1 s after map (KiB)     %8.0f   %8.0f   %.2f x   goal <= 1.40\n", median(vexaRss),
-           median(xcalcRss), median(rssRatio));
-    printf("burst, wall time per key (us) %6.2f   %8.2f   %.2f x   goal <= 1.50\n", median(vexaKey),
-           median(xcalcKey), median(keyRatio));
-    printf("rounds whose display did not end at %d: vexa %d of %d, xcalc %d of %d\n", BURST_ADDS + 1,
-           vexaWrong, rounds, xcalcWrong, rounds);
+    printf("\nmedians over %d rounds; \"x\" columns: medians of the per-round ratios to xcalc;\n"
+           "\"found\": the first frame timed the older way, the display found first\n", rounds);
+    printf("%-11s %7s %7s %7s %7s %8s %8s %7s %7s %7s %7s %7s  %s\n", "program", "map ms",
+           "CPU ms", "frame", "found", "RSS KiB", "us/key", "map x", "frame x", "found x", "RSS x",
+           "key x", "wrong");
+    for (size_t i = 0; i < count; i++) {
+        const Figures &f = figures[i];
+        printf("%-11s %7.2f %7.2f %7.2f %7.2f %8.0f %8.2f %7.2f %7.2f %7.2f %7.2f %7.2f  %d of %d\n",
+               programs[i].name, median(f.map), median(f.cpu), median(f.frame),
+               median(f.searchFrame), median(f.rss), median(f.key), median(f.mapRatio),
+               median(f.frameRatio), median(f.searchFrameRatio), median(f.rssRatio),
+               median(f.keyRatio), f.wrong, rounds);
+    }
+    printf("goals: map and first frame <= 0.30 x, RSS <= 1.40 x, burst <= 1.50 x per key, "
+           "no round wrong (the display ends at %d)\n", BURST_ADDS + 1);
+    int vexaWrong = 0;
+    for (size_t i = 0; i < peer; i++)
+        vexaWrong += figures[i].wrong;
     return vexaWrong == 0 ? 0 : 1;
 }

@@ -9,6 +9,7 @@ set(VEXA_DEBIAN_PACKAGES
     Xext libxext-dev
     Xtst libxtst-dev
     Xft libxft-dev
+    Fontconfig libfontconfig-dev
     Xrender libxrender-dev
     Xdamage libxdamage-dev
     Xmu libxmu-dev

@@ -7,7 +7,15 @@ set(VEXA_GENERATED ${CMAKE_CURRENT_BINARY_DIR}/generated)
 set(VEXA_APP_DEFAULTS ${CMAKE_CURRENT_SOURCE_DIR}/data/vexa.ad)
 set(VEXA_DESKTOP_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/vexa.desktop)
 set(VEXA_ICON_XBM ${CMAKE_CURRENT_SOURCE_DIR}/ui/icon.xbm)
-set(VEXA_APP_DEFAULTS_DIR ${CMAKE_INSTALL_DATADIR}/X11/app-defaults)
+# Below the prefix unless given: Debian's Xt looks in /etc/X11/app-defaults,
+# and the Debian package puts the file there.
+set(VEXA_APP_DEFAULTS_DIR ${CMAKE_INSTALL_DATADIR}/X11/app-defaults CACHE STRING
+    "Where the app-defaults file is installed (relative to the prefix, or absolute)")
+if(IS_ABSOLUTE ${VEXA_APP_DEFAULTS_DIR})
+    set(VEXA_APP_DEFAULTS_FULL_DIR ${VEXA_APP_DEFAULTS_DIR})
+else()
+    set(VEXA_APP_DEFAULTS_FULL_DIR ${CMAKE_INSTALL_PREFIX}/${VEXA_APP_DEFAULTS_DIR})
+endif()
 
 # Build-time tools; never installed.
 add_executable(gen_fallback tools/gen_fallback.cpp)
@@ -31,7 +39,7 @@ foreach(page vexa vexa-cli)
         COMMAND ${CMAKE_COMMAND} -E make_directory ${VEXA_GENERATED}/man
         COMMAND gen_manpage ${CMAKE_CURRENT_SOURCE_DIR}/man/${page}.1.in ${VEXA_GENERATED}/man/${page}.1
             VEXA_DATE=${VEXA_MAN_DATE}
-            APPDEFAULTS_PATH=${CMAKE_INSTALL_FULL_DATADIR}/X11/app-defaults/vexa
+            APPDEFAULTS_PATH=${VEXA_APP_DEFAULTS_FULL_DIR}/vexa
             DESKTOP_PATH=${CMAKE_INSTALL_FULL_DATADIR}/applications/vexa.desktop
         DEPENDS gen_manpage ${CMAKE_CURRENT_SOURCE_DIR}/man/${page}.1.in
         COMMENT "Generating the manual page ${page}.1")

@@ -30,6 +30,9 @@
 // and clickEntryLine.
 #include "engine/selectionblock.h"
 
+// copyText: what Edit -> Copy puts on CLIPBOARD (the block, or level 1).
+#include "engine/copytext.h"
+
 // The menus set the modes (setBaseMode, setRadixMode, setPolarMode and the
 // mode values; setFormatMode for vexa-cli --format); the mode display shows
 // printModes, and setFormatChangeHandler tells it of a typed format.
@@ -40,6 +43,10 @@
 // setLCDDrawer; setShortLCD for the display length;
 // clearAll for the Clear menu item.
 #include "engine/lcdgrid.h"
+
+// chooseFonts and faceAnswers: whether the window draws with the core fonts or
+// scales its faces through Xft, and with which face and size.
+#include "engine/fontchoice.h"
 
 // hasError, getErrorText, clearError: the message shown (vexa-cli's status).
 #include "engine/errorline.h"

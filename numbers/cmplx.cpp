@@ -235,6 +235,16 @@ Cmplx *negCmplx(const Cmplx *z)
     return wrapCmplx(negReal(z->re), negReal(z->im));
 }
 
+// The text would show a negated zero part as "-0": (3, 0) stays (3, 0).
+Cmplx *conjCmplx(const Cmplx *z)
+{
+    checkCmplx(z, "conjCmplx(NULL)\n");
+    Real *im = negReal(z->im);
+    if (im->type == REAL_FINITE)
+        im->value += 0.0;
+    return wrapCmplx(copyReal(z->re), im);
+}
+
 // The squared modulus re * re + im * im, unscaled as division wants it.
 static Real *normCmplx(const Cmplx *z)
 {

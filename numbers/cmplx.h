@@ -29,6 +29,7 @@ Cmplx *toPolarCmplx(const Cmplx *c);    // re = modulus, im = argument
 Cmplx *fromPolarCmplx(const Cmplx *p);  // from re = r, im = theta (radians)
 
 Cmplx *negCmplx(const Cmplx *z);
+Cmplx *conjCmplx(const Cmplx *z);       // a zero imaginary part stays +0
 Cmplx *invCmplx(const Cmplx *z);
 Cmplx *addCmplx(const Cmplx *a, const Cmplx *b);
 Cmplx *subCmplx(const Cmplx *a, const Cmplx *b);

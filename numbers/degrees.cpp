@@ -1,9 +1,7 @@
 #include "numbers/degrees.h"
 
 #include <cmath>
-#include <cstdio>
 
-#include "numbers/fatal.h"
 
 constexpr double RADIANS_PER_DEGREE = 3.14159265358979323846 / 180.0;
 constexpr double DEGREES_PER_RADIAN = 180.0 / 3.14159265358979323846;
@@ -106,15 +104,11 @@ double atan2Degrees(double y, double x)
     return y < 0.0 ? -a : a;
 }
 
-static void checkOperand(const Real *x, const char *message)
-{
-    if (!x)
-        fatalError(stderr, message);
-}
-
 // The kind rule of every unary function: only a finite operand is computed.
-static Real *finiteResult(const Real *x, double (*f)(double))
+// A missing operand is an internal inconsistency, reported by message.
+static Real *finiteResult(const Real *x, double (*f)(double), const char *message)
 {
+    checkReal(x, message);
     if (x->type != REAL_FINITE) {
         Real *r = newReal();
         r->type = x->type;
@@ -169,36 +163,30 @@ static double atanDegrees(double x)
 
 Real *sinDegreesReal(const Real *x)
 {
-    checkOperand(x, "sinDegreesReal(NULL)\n");
-    return finiteResult(x, sinDegrees);
+    return finiteResult(x, sinDegrees, "sinDegreesReal(NULL)\n");
 }
 
 Real *cosDegreesReal(const Real *x)
 {
-    checkOperand(x, "cosDegreesReal(NULL)\n");
-    return finiteResult(x, cosDegrees);
+    return finiteResult(x, cosDegrees, "cosDegreesReal(NULL)\n");
 }
 
 Real *tanDegreesReal(const Real *x)
 {
-    checkOperand(x, "tanDegreesReal(NULL)\n");
-    return finiteResult(x, tanDegrees);
+    return finiteResult(x, tanDegrees, "tanDegreesReal(NULL)\n");
 }
 
 Real *asinDegreesReal(const Real *x)
 {
-    checkOperand(x, "asinDegreesReal(NULL)\n");
-    return finiteResult(x, asinDegrees);
+    return finiteResult(x, asinDegrees, "asinDegreesReal(NULL)\n");
 }
 
 Real *acosDegreesReal(const Real *x)
 {
-    checkOperand(x, "acosDegreesReal(NULL)\n");
-    return finiteResult(x, acosDegrees);
+    return finiteResult(x, acosDegrees, "acosDegreesReal(NULL)\n");
 }
 
 Real *atanDegreesReal(const Real *x)
 {
-    checkOperand(x, "atanDegreesReal(NULL)\n");
-    return finiteResult(x, atanDegrees);
+    return finiteResult(x, atanDegrees, "atanDegreesReal(NULL)\n");
 }

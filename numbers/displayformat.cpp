@@ -148,7 +148,10 @@ void formatDisplayReal(char *text, size_t size, double x, int format, int digits
         if (a < 1e15 && !showsAsZero) {
             fixedMagnitude(body, sizeof body, a, digits);
             snprintf(text, size, "%s%s", sign, body);
-            return;
+            // Wider than an LCD row less the margin that complex texts keep,
+            // it would lose its last digits at the row's end.
+            if (numCols < 4 || strlen(text) <= static_cast<size_t>(numCols - 4))
+                return;
         }
         format = SCIENTIFIC;
     }

@@ -8,6 +8,7 @@
 
 // Writes x in format (FIXED, SCIENTIFIC or ENGINEERING) with digits n into
 // text (size bytes, at least 400). Fixed turns to scientific for a value of
-// 10^15 or more, whose digits beyond the 15th mean nothing, and for a non-zero
-// value that would show as 0.
+// 10^15 or more, whose digits beyond the 15th mean nothing, for a non-zero
+// value that would show as 0, and for a text wider than the LCD's row less
+// four (numCols, when the grid is sized), which the row would cut.
 void formatDisplayReal(char *text, size_t size, double x, int format, int digits);

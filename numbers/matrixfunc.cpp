@@ -8,6 +8,7 @@
 #include "numbers/cmplx.h"
 #include "numbers/constants.h"
 #include "numbers/fatal.h"
+#include "numbers/matrixops.h"
 #include "numbers/numberops.h"
 
 static Number **slotAt(const Matrix *m, int row, int col)
@@ -19,11 +20,7 @@ static Number *copyConjugated(const Number *e)
 {
     if (e->kind != COMPLEX)
         return setNumberNumber(newNumber(), e);
-    const Cmplx *z = getNumberCmplx(e);
-    Real *im = negReal(z->im);
-    if (im->type == REAL_FINITE)
-        im->value += 0.0; // a zero part stays +0
-    return wrapNumberCmplx(wrapCmplx(setRealReal(newReal(), z->re), im));
+    return wrapNumberCmplx(conjCmplx(getNumberCmplx(e)));
 }
 
 Number *trnNumber(const Number *a)
@@ -116,25 +113,6 @@ static int bareissDeterminant(const Matrix *m, double *det)
 
 // ---- The determinant by elimination with partial pivoting ----
 
-static Real *modulusOf(const Number *n)
-{
-    return n->kind == REAL ? absReal(getNumberReal(n)) : absCmplx(getNumberCmplx(n));
-}
-
-// A NaN ranks below every number and Infinity above every finite one.
-static int isLargerModulus(const Real *a, const Real *b)
-{
-    if (a->type == REAL_NAN)
-        return 0;
-    if (b->type == REAL_NAN)
-        return 1;
-    if (b->type == REAL_INFINITY)
-        return 0;
-    if (a->type == REAL_INFINITY)
-        return 1;
-    return compareReal(a, b) == 1;
-}
-
 static void replaceSlot(Number **slot, Number *value)
 {
     freeNumber(*slot);
@@ -151,9 +129,9 @@ static Number *eliminationDeterminant(const Matrix *m)
     Number *det = setNumberReal(newNumber(), oneReal);
     for (int k = 0; k < n; k++) {
         int pivotRow = k;
-        Real *best = modulusOf(*slotAt(w, k, k));
+        Real *best = modulusElement(*slotAt(w, k, k));
         for (int i = k + 1; i < n; i++) {
-            Real *modulus = modulusOf(*slotAt(w, i, k));
+            Real *modulus = modulusElement(*slotAt(w, i, k));
             if (isLargerModulus(modulus, best)) {
                 freeReal(best);
                 best = modulus;

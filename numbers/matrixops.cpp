@@ -395,14 +395,14 @@ static void subMulEqElement(Number **slot, const Number *f, const Number *x)
 }
 
 // The modulus of a real or complex element, as a new Real.
-static Real *modulusElement(const Number *n)
+Real *modulusElement(const Number *n)
 {
     return n->kind == REAL ? absReal(getNumberReal(n)) : absCmplx(getNumberCmplx(n));
 }
 
 // Orders the pivot candidates: a NaN ranks below every number and Infinity
 // above every finite one (compareReal alone does not order them).
-static int isLargerModulus(const Real *a, const Real *b)
+int isLargerModulus(const Real *a, const Real *b)
 {
     if (a->type == REAL_NAN)
         return 0;

@@ -29,6 +29,13 @@ Matrix *divMatrix(const Matrix *a, const Matrix *b);
 Matrix *subRealMatrix(const Real *a, const Matrix *b);
 Matrix *subCmplxMatrix(const Cmplx *a, const Matrix *b);
 
+// The choice of a pivot, shared with the determinant (numbers/matrixfunc):
+// the modulus of a real or complex element as a new Real, and the order of
+// the candidates, in which a NaN ranks below every number and Infinity above
+// every finite one.
+Real *modulusElement(const Number *n);
+int isLargerModulus(const Real *a, const Real *b);
+
 // Products of matrices of finite reals and complex numbers, and inverses of
 // matrices of finite reals, take a faster path with the same results bit for
 // bit; 0 sends them through the Number operations too, so that tests and

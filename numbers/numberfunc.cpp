@@ -7,6 +7,7 @@
 #include "numbers/cmplx.h"
 #include "numbers/constants.h"
 #include "numbers/fatal.h"
+#include "numbers/matrixops.h"
 
 [[noreturn]] static void failUnknownKind(void)
 {
@@ -24,22 +25,6 @@ static Number *refuseType(const char *name)
     return nullptr;
 }
 
-// Conjugation negates the imaginary part; a zero stays +0, so that 3 conj
-// shows (3, 0) and not (3, -0).
-static Cmplx *conjCmplx(const Cmplx *z)
-{
-    Real *im = negReal(z->im);
-    if (im->type == REAL_FINITE)
-        im->value += 0.0;
-    return wrapCmplx(setRealReal(newReal(), z->re), im);
-}
-
-// The modulus of a real or complex element, as a new Real.
-static Real *modulusOf(const Number *n)
-{
-    return n->kind == REAL ? absReal(getNumberReal(n)) : absCmplx(getNumberCmplx(n));
-}
-
 // sqrt of the sum of the squared moduli, accumulated as hypot(norm, |e|):
 // nothing overflows before the norm does, and [3 4] is exactly 5. A NaN
 // element gives NaN and an Infinity (without NaN) the Infinity.
@@ -52,7 +37,7 @@ static Number *frobeniusNumber(const Matrix *m)
     double norm = 0.0;
     signed char kind = REAL_FINITE;
     for (size_t i = 0; i < count; i++) {
-        Real *modulus = modulusOf(m->elements[i]);
+        Real *modulus = modulusElement(m->elements[i]);
         if (modulus->type == REAL_NAN)
             kind = REAL_NAN;
         else if (modulus->type == REAL_INFINITY && kind != REAL_NAN)

@@ -5,6 +5,11 @@
 #include <Xm/Form.h>
 #include <Xm/PushB.h>
 
+#include "ui/fonts.h"
+
+// A button's side at 96 DPI; a scaled window's buttons grow with their labels.
+constexpr int BUTTON_SIDE = 30;
+
 // The engine's callbacks take plain pointers; this adapter calls the entry's
 // own callback with the toolkit's arguments, so no function-pointer cast.
 static void padButtonCB(Widget widget, XtPointer clientData, XtPointer callData)
@@ -24,9 +29,10 @@ Widget createButton(Widget parent, int left, int right, int top, int bottom, con
 {
     XmString label = XmStringCreateLtoR(const_cast<char *>(entry->label),
                                         const_cast<char *>(XmSTRING_DEFAULT_CHARSET));
+    Dimension side = static_cast<Dimension>(BUTTON_SIDE * windowScale());
     Widget button = XtVaCreateManagedWidget(entry->label, xmPushButtonWidgetClass, parent,
-        XtNheight, 30,
-        XtNwidth, 30,
+        XtNheight, side,
+        XtNwidth, side,
         XmNrecomputeSize, False,
         XmNtraversalOn, False,
         XmNhighlightThickness, 0,

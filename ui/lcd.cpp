@@ -1,6 +1,7 @@
 // The LCD on screen. The engine lays the grid out (engine/lcdgrid); this module
 // only loads the font, sizes the grid to the window and paints it. Expose and
-// resize only draw; they never change the calculator's state.
+// resize only draw; they never change the calculator's state. The font is the
+// first core font of a list, or the scalable face that ui/lcdface draws.
 #include "ui/lcd.h"
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "engine/frontend.h"
 #include "engine/xkey.h"
+#include "ui/lcdface.h"
 #include "ui/selection.h"
 
 // Everything the LCD keeps, in one record; other modules ask through lcd.h.
@@ -39,6 +41,12 @@ static const char *const lcdFontNames[] = {
 // A glyph metric above this is taken for a broken entry, not a real size.
 constexpr int MAX_GLYPH_METRIC = 80;
 constexpr int FIRST_FONT_LINE_HEIGHT = 24;
+// The window opens with 8 rows of 33 cells of the first font, and as many of a
+// scalable face's cells.
+constexpr int OPENING_WIDTH = 400;
+constexpr int OPENING_HEIGHT = 200;
+constexpr int OPENING_COLUMNS = 33;
+constexpr int OPENING_ROWS = 8;
 
 Widget getLCDWidget(void)
 {
@@ -57,6 +65,11 @@ int getLineHeight(void)
 
 int minimumLCDHeight(void)
 {
+    if (hasLCDFace()) {
+        int width, height, descent;
+        getLCDFaceCell(&width, &height, &descent);
+        return height + 2 * LCD_MARGIN;
+    }
     return FIRST_FONT_LINE_HEIGHT + 2 * LCD_MARGIN;
 }
 
@@ -146,6 +159,11 @@ static void loadLCDFont(void)
     values.background = foreground;
     lcd.inverseGC = XCreateGC(display, window, GCForeground | GCBackground, &values);
 
+    if (hasLCDFace()) {
+        getLCDFaceCell(&lcd.charWidth, &lcd.lineHeight, &lcd.fontDescent);
+        startLCDFaceDrawing(lcd.widget, foreground, background);
+        return;
+    }
     XFontStruct *font = loadFirstFont();
     XSetFont(display, lcd.normalGC, font->fid);
     XSetFont(display, lcd.inverseGC, font->fid);
@@ -164,13 +182,18 @@ static void resizeLCD(void)
 }
 
 // One run of cells of a row, drawn in one request at its first cell.
-static void drawRun(Display *display, Window window, GC gc, int row, int from, int to)
+static void drawRun(Display *display, Window window, bool inverse, int row, int from, int to)
 {
     if (from >= to)
         return;
     int x = from * lcd.charWidth + LCD_MARGIN;
+    if (hasLCDFace()) {
+        drawLCDFaceRun(x, row * lcd.lineHeight + LCD_MARGIN, lcdLines[row] + from, to - from, inverse);
+        return;
+    }
     int y = (row + 1) * lcd.lineHeight - lcd.fontDescent + LCD_MARGIN;
-    XDrawImageString(display, window, gc, x, y, lcdLines[row] + from, to - from);
+    XDrawImageString(display, window, inverse ? lcd.inverseGC : lcd.normalGC, x, y,
+                     lcdLines[row] + from, to - from);
 }
 
 static int clampToCols(int col)
@@ -197,11 +220,11 @@ static void paintLCD(void)
     int blockEnd = clampToCols(block.lastCol + 1);
     for (int r = 0; r < numRows; r++) {
         if (shown && r >= block.firstRow && r <= block.lastRow) {
-            drawRun(display, window, lcd.normalGC, r, 0, blockStart);
-            drawRun(display, window, lcd.inverseGC, r, blockStart, blockEnd);
-            drawRun(display, window, lcd.normalGC, r, blockEnd, numCols);
+            drawRun(display, window, false, r, 0, blockStart);
+            drawRun(display, window, true, r, blockStart, blockEnd);
+            drawRun(display, window, false, r, blockEnd, numCols);
         } else {
-            drawRun(display, window, lcd.normalGC, r, 0, numCols);
+            drawRun(display, window, false, r, 0, numCols);
         }
     }
     if (numRows <= 0)
@@ -282,9 +305,16 @@ static void keyPressHandler(Widget, XtPointer, XEvent *event, Boolean *)
 
 Widget createLCD(Widget parent)
 {
+    int width = OPENING_WIDTH, height = OPENING_HEIGHT;
+    if (hasLCDFace()) {
+        int charWidth, lineHeight, descent;
+        getLCDFaceCell(&charWidth, &lineHeight, &descent);
+        width = OPENING_COLUMNS * charWidth + 2 * LCD_MARGIN;
+        height = OPENING_ROWS * lineHeight + 2 * LCD_MARGIN;
+    }
     lcd.widget = XtVaCreateManagedWidget("lcdDA", xmDrawingAreaWidgetClass, parent,
-        XtNwidth, 400,
-        XtNheight, 200,
+        XtNwidth, width,
+        XtNheight, height,
         nullptr);
     XtAddCallback(lcd.widget, XmNexposeCallback, exposeCB, nullptr);
     XtAddCallback(lcd.widget, XmNresizeCallback, resizeCB, nullptr);

@@ -11,6 +11,7 @@
 #include <Xm/Xm.h>
 
 #include "engine/frontend.h"
+#include "ui/fonts.h"
 #include "ui/icon.xbm"
 #include "ui/mainwindow.h"
 #include "ui/session.h"
@@ -57,13 +58,6 @@ static void deleteWindowCB(Widget, XtPointer, XtPointer)
     endSession(0);
 }
 
-// vexa's own options, beside the toolkit's.
-static XrmOptionDescRec vexaOptions[] = {
-    {const_cast<char *>("-nostate"), const_cast<char *>(".saveState"), XrmoptionNoArg,
-     const_cast<char *>("False")},
-    {const_cast<char *>("-state"), const_cast<char *>(".stateFile"), XrmoptionSepArg, nullptr},
-};
-
 static void setIcon(Widget shell)
 {
     Display *display = XtDisplay(shell);
@@ -77,9 +71,8 @@ int main(int argc, char **argv)
     answerStartOptions(argc, argv);
     XtSetErrorMsgHandler(toolkitErrorHandler);
     XtAppContext app;
-    topLevel = XtVaAppInitialize(&app, "vexa", vexaOptions, XtNumber(vexaOptions), &argc, argv,
-                                 fallbackResources,
-                                 XtNinput, True, nullptr);
+    topLevel = XtVaAppInitialize(&app, "vexa", windowOptions, windowOptionCount, &argc, argv,
+                                 fallbackResources, XtNinput, True, nullptr);
     for (int i = 1; i < argc; i++)
         fprintf(stderr, "Unknown Argument '%s' Ignoring.\n", argv[i]);
 
@@ -91,6 +84,7 @@ int main(int argc, char **argv)
     // The saved session is read before the window is built: the first frame shows it.
     startSession(app, topLevel);
 
+    chooseWindowFonts(topLevel);
     Widget mainWindow = createMainWindow(topLevel);
     setIcon(topLevel);
     XtManageChild(mainWindow);

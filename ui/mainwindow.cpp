@@ -6,6 +6,7 @@
 #include <Xm/MainW.h>
 
 #include "ui/buttonpad.h"
+#include "ui/fonts.h"
 #include "ui/lcd.h"
 #include "ui/menubar.h"
 #include "ui/modedisplay.h"
@@ -43,7 +44,8 @@ Widget createMainWindow(Widget shell)
     return mainWindow;
 }
 
-// Eight pad buttons across must still show labels such as "Nroot" whole.
+// Eight pad buttons across must still show labels such as "Nroot" whole, at
+// the size of the labels' font.
 constexpr int PAD_WIDTH_MINIMUM = 8 * 40;
 
 static XtWidgetGeometry preferredSize(Widget widget)
@@ -59,7 +61,8 @@ void setShellSizeHints(Widget shell)
     XtWidgetGeometry mode = preferredSize(modeLine);
     XtWidgetGeometry pad = preferredSize(buttonPad);
     // Below the width of its cascades the menu bar wraps and takes height.
-    int width = menu.width > PAD_WIDTH_MINIMUM ? menu.width : PAD_WIDTH_MINIMUM;
+    int padWidth = int(PAD_WIDTH_MINIMUM * windowScale());
+    int width = menu.width > padWidth ? menu.width : padWidth;
     int height = menu.height + mode.height + minimumLCDHeight() + pad.height;
     XtVaSetValues(shell,
         XtNminWidth, width,

@@ -15,6 +15,7 @@
 #include "ui/modedisplay.h"
 #include "ui/session.h"
 #include "ui/resourceargs.h"
+#include "ui/selection.h"
 
 struct MenuItem {
     const char *name;            // the widget name, which is also the label
@@ -35,10 +36,17 @@ struct Cascade {
     int cascadeCount;
 };
 
-
+// Motif matches an accelerator's modifiers exactly (Num Lock and Caps Lock
+// aside): Quit's Ctrl+c never fires with Shift, which is Copy's, or with Alt.
+// An item takes several keys as a comma-separated list; the first is shown.
 static const MenuItem fileItems[] = {
     {"Clear", "Ctrl<Key>l", "Ctrl+l", clearCB, 0},
     {"Quit", "Ctrl<Key>c", "Ctrl+c", quitCB, 0},
+};
+
+static const MenuItem editItems[] = {
+    {"Copy", "Ctrl<Key>Insert,Shift Ctrl<Key>c", "Ctrl+Insert", copyCB, 0},
+    {"Paste", "Shift<Key>Insert,Ctrl<Key>v,Shift Ctrl<Key>v", "Shift+Insert", pasteCB, 0},
 };
 
 static const MenuItem baseItems[] = {
@@ -88,9 +96,10 @@ static const Cascade optionsCascades[] = {
         nullptr, 0},
 };
 
-// The bar reads File, Options, Help; the last goes to the bar's right end.
+// The bar reads File, Edit, Options, Help; the last goes to the bar's right end.
 static const Cascade barCascades[] = {
     {"FilePullDown", "fileMenu", "File", XK_F, fileItems, std::size(fileItems), nullptr, 0},
+    {"EditPullDown", "editMenu", "Edit", XK_E, editItems, std::size(editItems), nullptr, 0},
     {"OptionsPullDown", "optionsMenu", "Options", XK_O, nullptr, 0, optionsCascades,
         std::size(optionsCascades)},
     {"HelpPullDown", "helpMenu", "Help", XK_H, helpItems, std::size(helpItems), nullptr, 0},
@@ -180,6 +189,23 @@ void clearCB(Widget, XtPointer, XtPointer)
 void quitCB(Widget, XtPointer, XtPointer)
 {
     endSession(0);
+}
+
+// The time of the key or click that chose the item, which the selection's
+// owner and requests carry.
+static Time eventTime(Widget widget)
+{
+    return XtLastTimestampProcessed(XtDisplayOfObject(widget)); // the items are gadgets
+}
+
+void copyCB(Widget widget, XtPointer, XtPointer)
+{
+    copyToClipboard(eventTime(widget));
+}
+
+void pasteCB(Widget widget, XtPointer, XtPointer)
+{
+    pasteClipboard(eventTime(widget));
 }
 
 // The mode first, then the LCD in the new mode, then the mode line.

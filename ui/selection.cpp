@@ -1,12 +1,16 @@
-// The LCD's selection. Button 1 marks a block (a click moves the entry cursor),
+// The LCD's selections. Button 1 marks a block (a click moves the entry cursor),
 // button 3 adjusts a shown block, and the block is owned as PRIMARY from the
 // release on; button 2 pastes PRIMARY, or CLIPBOARD when PRIMARY gives no text,
-// as typed keys.
+// as typed keys. Edit -> Copy owns CLIPBOARD with a copy of the text taken at
+// that moment; Edit -> Paste asks CLIPBOARD first, then PRIMARY. Both
+// selections go through one owner and one receiver.
 #include "ui/selection.h"
 
 #include <X11/Xatom.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 #include "engine/frontend.h"
@@ -17,10 +21,27 @@
 static int anchorCol = 0;
 static int anchorRow = 0;
 static bool pressed = false; // button 1 is down and has marked no block yet
+// The text Copy took, served as CLIPBOARD until another program takes it;
+// malloc'd, null while the calculator does not own CLIPBOARD.
+static char *clipboardText = nullptr;
 
 static Atom internAtom(Widget widget, const char *name)
 {
     return XInternAtom(XtDisplay(widget), name, False);
+}
+
+static Atom clipboardAtom(void)
+{
+    return internAtom(getLCDWidget(), "CLIPBOARD");
+}
+
+// Both selections are owned here, with the same procedures.
+static bool ownSelection(Atom selection, Time time)
+{
+    if (XtOwnSelection(getLCDWidget(), selection, time, convertSelection, loseSelection, nullptr))
+        return true;
+    fputs("failed to gain selection\n", stderr);
+    return false;
 }
 
 void startSelection(XButtonEvent *event)
@@ -54,25 +75,46 @@ void finishSelection(XButtonEvent *event)
         clickEntryLine(event->x, event->y, getCharWidth(), getLineHeight());
         drawLCD();
     } else if (getShownBlock()) {
-        if (!XtOwnSelection(getLCDWidget(), XA_PRIMARY, event->time, convertSelection,
-                            loseSelection, nullptr)) {
-            fputs("failed to gain selection\n", stderr);
+        if (!ownSelection(XA_PRIMARY, event->time))
             setShownBlock(nullptr);
-        }
     }
 }
 
-// The text targets all get the same bytes: the cells as they stand now.
-static Boolean convertBlockText(Atom replyType, Atom *type, XtPointer *value,
-                                unsigned long *length, int *format)
+void copyToClipboard(Time time)
 {
+    char *text = copyText(getShownBlock());
+    if (!text) {
+        XBell(XtDisplay(getLCDWidget()), 0);
+        return;
+    }
+    if (!ownSelection(clipboardAtom(), time)) {
+        free(text);
+        return;
+    }
+    // Owning CLIPBOARD again may or may not have called loseSelection first.
+    free(clipboardText);
+    clipboardText = text;
+}
+
+// The text targets all get the same bytes: PRIMARY the block's cells as they
+// stand now, CLIPBOARD the text Copy took.
+static Boolean convertText(Atom selection, Atom replyType, Atom *type, XtPointer *value,
+                           unsigned long *length, int *format)
+{
+    size_t size = 0;
     const CellBlock *block = getShownBlock();
-    size_t size = block ? blockTextLength(*block) : 0;
+    if (selection == XA_PRIMARY)
+        size = block ? blockTextLength(*block) : 0;
+    else if (clipboardText)
+        size = strlen(clipboardText);
     if (size == 0)
         return False;
     // No cap on the size: the toolkit sends a large text in pieces (INCR).
     char *text = XtMalloc(static_cast<Cardinal>(size + 1));
-    writeBlockText(*block, text);
+    if (selection == XA_PRIMARY)
+        writeBlockText(*block, text);
+    else
+        memcpy(text, clipboardText, size + 1);
     *type = replyType;
     *value = text;
     *length = size;
@@ -80,10 +122,17 @@ static Boolean convertBlockText(Atom replyType, Atom *type, XtPointer *value,
     return True;
 }
 
+static bool ownsText(Atom selection)
+{
+    if (selection == XA_PRIMARY)
+        return getShownBlock() != nullptr;
+    return selection == clipboardAtom() && clipboardText;
+}
+
 Boolean convertSelection(Widget widget, Atom *selection, Atom *target, Atom *type, XtPointer *value,
                          unsigned long *length, int *format)
 {
-    if (*selection != XA_PRIMARY || !getShownBlock())
+    if (!ownsText(*selection))
         return False;
     Atom targets = internAtom(widget, "TARGETS");
     Atom multiple = internAtom(widget, "MULTIPLE");
@@ -105,50 +154,76 @@ Boolean convertSelection(Widget widget, Atom *selection, Atom *target, Atom *typ
         return True;
     }
     if (*target == utf8)
-        return convertBlockText(utf8, type, value, length, format);
+        return convertText(*selection, utf8, type, value, length, format);
     if (*target == XA_STRING || *target == text)
-        return convertBlockText(XA_STRING, type, value, length, format);
+        return convertText(*selection, XA_STRING, type, value, length, format);
     return False;
 }
 
-void loseSelection(Widget, Atom *)
+void loseSelection(Widget, Atom *selection)
 {
-    if (getShownBlock())
+    if (*selection != XA_PRIMARY) {
+        free(clipboardText);
+        clipboardText = nullptr;
+    } else if (getShownBlock()) {
         setShownBlock(nullptr);
+    }
 }
 
-// One paste walks these requests in order until one gives text.
-enum PasteStep { PRIMARY_UTF8, PRIMARY_STRING, CLIPBOARD_UTF8, CLIPBOARD_STRING, PASTE_DONE };
+// One paste asks its two selections in turn, each for UTF8_STRING and then
+// STRING, until one gives text: button 2 PRIMARY first, Paste CLIPBOARD first.
+enum PasteSource { PRIMARY_FIRST, CLIPBOARD_FIRST };
 
 struct PasteRequest {
-    Time time;      // the button release's time, for every request of the paste
-    PasteStep step; // the request now waiting for its answer
+    Time time;          // the event's time, for every request of the paste
+    PasteSource order;
+    int source;         // 0 for the first selection, 1 for the other
+    bool asString;      // the request now waiting asks for STRING, else UTF8_STRING
 };
+
+static bool asksClipboard(const PasteRequest *request)
+{
+    return (request->order == CLIPBOARD_FIRST) == (request->source == 0);
+}
 
 static void requestStep(PasteRequest *request)
 {
     Atom selection = XA_PRIMARY;
-    if (request->step >= CLIPBOARD_UTF8) {
+    if (asksClipboard(request)) {
         // Only an existing atom: a display where nobody ever used CLIPBOARD has none.
         selection = XInternAtom(XtDisplay(getLCDWidget()), "CLIPBOARD", True);
-        if (selection == None) {
+        if (selection == None && request->source == 0) {
+            // Nobody owns it: the fallback is asked straight away.
+            request->source = 1;
+            selection = XA_PRIMARY;
+        } else if (selection == None) {
             fputs("Selecton failed, and no CLIPBOARD atom exists\n", stderr);
             XtFree(reinterpret_cast<char *>(request));
             return;
         }
     }
-    Atom target = (request->step == PRIMARY_UTF8 || request->step == CLIPBOARD_UTF8)
-                      ? internAtom(getLCDWidget(), "UTF8_STRING")
-                      : XA_STRING;
+    Atom target = request->asString ? XA_STRING : internAtom(getLCDWidget(), "UTF8_STRING");
     XtGetSelectionValue(getLCDWidget(), selection, target, receiveSelection, request, request->time);
+}
+
+static void startPaste(PasteSource order, Time time)
+{
+    PasteRequest *request = reinterpret_cast<PasteRequest *>(XtMalloc(sizeof(PasteRequest)));
+    request->time = time;
+    request->order = order;
+    request->source = 0;
+    request->asString = false;
+    requestStep(request);
 }
 
 void pasteSelection(XButtonEvent *event)
 {
-    PasteRequest *request = reinterpret_cast<PasteRequest *>(XtMalloc(sizeof(PasteRequest)));
-    request->time = event->time;
-    request->step = PRIMARY_UTF8;
-    requestStep(request);
+    startPaste(PRIMARY_FIRST, event->time);
+}
+
+void pasteClipboard(Time time)
+{
+    startPaste(CLIPBOARD_FIRST, time);
 }
 
 void receiveSelection(Widget widget, XtPointer clientData, Atom *, Atom *type, XtPointer value,
@@ -170,21 +245,13 @@ void receiveSelection(Widget widget, XtPointer clientData, Atom *, Atom *type, X
     XtFree(static_cast<char *>(value));
     // An owner that did not answer in time is not asked again for another type.
     bool timedOut = *type == XT_CONVERT_FAIL;
-    switch (request->step) {
-    case PRIMARY_UTF8:
-        request->step = timedOut ? CLIPBOARD_UTF8 : PRIMARY_STRING;
-        break;
-    case PRIMARY_STRING:
-        request->step = CLIPBOARD_UTF8;
-        break;
-    case CLIPBOARD_UTF8:
-        request->step = timedOut ? PASTE_DONE : CLIPBOARD_STRING;
-        break;
-    default:
-        request->step = PASTE_DONE;
-        break;
+    if (!request->asString && !timedOut) {
+        request->asString = true;
+    } else {
+        request->source++;
+        request->asString = false;
     }
-    if (request->step == PASTE_DONE)
+    if (request->source > 1)
         XtFree(reinterpret_cast<char *>(request));
     else
         requestStep(request);

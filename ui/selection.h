@@ -1,7 +1,8 @@
-// Marking a block of the LCD with the mouse, offering it as PRIMARY, and
-// pasting text from other programs into the calculator as typed keys. The
-// shown block is the LCD's (ui/lcd); this module hands it over through
-// setShownBlock and keeps the anchor and the press. The geometry and the block's text are the
+// Marking a block of the LCD with the mouse, offering it as PRIMARY, copying
+// to CLIPBOARD, and pasting text from other programs into the calculator as
+// typed keys. The shown block is the LCD's (ui/lcd); this module hands it
+// over through setShownBlock and keeps the anchor, the press and the text
+// Copy took. The geometry and the block's text are the
 // engine's (engine/selectionblock), so that they are tested without X.
 #pragma once
 #include <X11/Intrinsic.h>
@@ -14,6 +15,13 @@ void startSelection(XButtonEvent *event);
 void extendSelection(int x, int y);
 void finishSelection(XButtonEvent *event);
 void pasteSelection(XButtonEvent *event);
+
+// Edit -> Copy: the block's text, or without a block level 1's (engine/copytext),
+// owned as CLIPBOARD until another program takes it; the bell when there is
+// nothing to copy. Edit -> Paste: CLIPBOARD as typed keys, or PRIMARY when
+// CLIPBOARD gives no text. time is the event's that asked for it.
+void copyToClipboard(Time time);
+void pasteClipboard(Time time);
 
 // The toolkit's procedures for the selection the LCD owns and the one it asks for.
 Boolean convertSelection(Widget widget, Atom *selection, Atom *target, Atom *type, XtPointer *value,

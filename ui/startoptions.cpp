@@ -7,8 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "version.h"
+
+XrmOptionDescRec windowOptions[] = {
+    {const_cast<char *>("-nostate"), const_cast<char *>(".saveState"), XrmoptionNoArg,
+     const_cast<char *>("False")},
+    {const_cast<char *>("-state"), const_cast<char *>(".stateFile"), XrmoptionSepArg, nullptr},
+    {const_cast<char *>("-fa"), const_cast<char *>(".faceName"), XrmoptionSepArg, nullptr},
+    {const_cast<char *>("-fs"), const_cast<char *>(".faceSize"), XrmoptionSepArg, nullptr},
+};
+const unsigned windowOptionCount = std::size(windowOptions);
 
 namespace {
 
@@ -33,12 +43,14 @@ const char usageText[] =
     "Options of vexa:\n"
     "  -nostate                    neither read nor save the stack (vexa.saveState: False)\n"
     "  -state file                 keep the stack in file, not $XDG_STATE_HOME/vexa/stack\n"
+    "  -fa name                    the display's scalable font face (faceName)\n"
+    "  -fs points                  its size in points (faceSize)\n"
     "  -help, --help               print this text and exit\n"
     "  -version, --version         print the version and exit\n"
     "Other arguments are reported and ignored. See vexa(1).\n";
 
-// The toolkit's standard options (those of XtOpenDisplay) and vexa's own
-// (ui/main.cpp's table), and whether each takes the next argument as its value.
+// The toolkit's standard options (those of XtOpenDisplay), and whether each
+// takes the next argument as its value; vexa's own are windowOptions.
 struct ToolkitOption {
     const char *name;
     bool takesValue;
@@ -50,27 +62,36 @@ const ToolkitOption toolkitOptions[] = {
     {"-borderwidth", true}, {"-bw", true},              {"-display", true},
     {"-fg", true},          {"-fn", true},              {"-font", true},
     {"-foreground", true},  {"-geometry", true},        {"-iconic", false},
-    {"-name", true},        {"-nostate", false},        {"-reverse", false},        {"-rv", false},
-    {"-selectionTimeout", true}, {"-state", true},      {"-synchronous", false}, {"-title", true},
+    {"-name", true},        {"-reverse", false},        {"-rv", false},
+    {"-selectionTimeout", true}, {"-synchronous", false}, {"-title", true},
     {"-xnllanguage", true}, {"-xrm", true},             {"-xtsessionID", true},
 };
 
 // Does the toolkit read arg as an option that takes the next argument? It
-// accepts a whole name or any prefix of exactly one name.
+// accepts a whole name or any prefix of exactly one name, among its own
+// options and vexa's.
 bool takesNextArgument(const char *arg)
 {
     size_t length = strlen(arg);
-    const ToolkitOption *match = nullptr;
+    bool matchTakesValue = false;
     int matches = 0;
     for (const ToolkitOption &option : toolkitOptions) {
         if (strcmp(arg, option.name) == 0)
             return option.takesValue;
         if (strncmp(arg, option.name, length) == 0) {
-            match = &option;
+            matchTakesValue = option.takesValue;
             matches++;
         }
     }
-    return length > 1 && matches == 1 && match->takesValue;
+    for (const XrmOptionDescRec &option : windowOptions) {
+        if (strcmp(arg, option.option) == 0)
+            return option.argKind == XrmoptionSepArg;
+        if (strncmp(arg, option.option, length) == 0) {
+            matchTakesValue = option.argKind == XrmoptionSepArg;
+            matches++;
+        }
+    }
+    return length > 1 && matches == 1 && matchTakesValue;
 }
 
 } // namespace

@@ -222,6 +222,8 @@ TEST(CliSession, PrintsDisplayOrValues)
         {"fixed format", {"--format", "fix:2", "--values"}, "1 3 /", "0.33\n", "", 0},
         {"fixed format on the screen", {"--format=fix:2", "--rows", "1"}, "1 3 /",
          row("1: ", "0.33"), "", 0},
+        {"fixed text too wide for the row", {"--format", "fix:15", "--values"}, "1e14",
+         "1.000000000000000e+14\n", "", 0},
         {"scientific format", {"--format", "sci:15", "--values"}, "1 3 /",
          "3.333333333333333e-01\n", "", 0},
         {"engineering format", {"--format", "eng:0", "--values"}, "12345", "10e+03\n", "", 0},

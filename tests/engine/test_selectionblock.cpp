@@ -7,6 +7,7 @@
 
 #include "engine/entry.h"
 #include "engine/lcdgrid.h"
+#include "engine/modes.h"
 #include "engine/selectionblock.h"
 #include "engine/stack.h"
 #include "tests/support.h"
@@ -146,6 +147,16 @@ TEST(SelectionBlock, BlockTextIsWhatTheCellsShowNow)
     resizeLCDGrid(4, 8);
     layoutLCD();
     EXPECT_EQ(blockText(block), " 7");
+}
+
+// The selection carries what the display format shows, not the full value.
+TEST(SelectionBlock, BlockTextFollowsTheDisplayFormat)
+{
+    layOutFourLevels();
+    setFormatMode(FIXED, 2);
+    layoutLCD();
+    EXPECT_EQ(blockText(CellBlock{0, 9, 2, 3}), "2:   -2.50\n1:  300.00");
+    setFormatMode(STANDARD, 0);
 }
 
 TEST(SelectionBlock, ClickOnTheEntryLineMovesTheCursor)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/lcdgrid.h"
 #include "engine/modes.h"
 #include "numbers/realformat.h"
 
@@ -117,6 +118,17 @@ TEST(DisplayFormat, FixedLeavesItsFieldToScientific)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(shown(row.format, row.digits, row.x), row.text);
     }
+}
+
+// A fixed text wider than an LCD row less four would lose its end.
+TEST(DisplayFormat, FixedTooWideForTheRowTurnsScientific)
+{
+    resizeLCDGrid(8, 20);
+    EXPECT_EQ(shown(FIX, 3, 123456789012.25, DECIMAL), "123456789012.250");  // 16 of 16
+    EXPECT_EQ(shown(FIX, 4, 123456789012.25, DECIMAL), "1.2346e+11");        // 17 of 16
+    EXPECT_EQ(shown(FIX, 15, -0.5, DECIMAL), "-5.000000000000000e-01");
+    resizeLCDGrid(0, 0);
+    EXPECT_EQ(shown(FIX, 3, 123456789012.25, DECIMAL), "123456789012.250");  // no grid, no row
 }
 
 TEST(DisplayFormat, OnlyDecimalFiniteRealsChange)

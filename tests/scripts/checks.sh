@@ -32,7 +32,14 @@ expect() {
 # The repository's tracked names as empty files, and its real map.
 base=$work/names
 mkdir -p "$base"
-git -C "$src" ls-files >"$work/names.txt"
+if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$src" ls-files >"$work/names.txt"
+else
+    # A tree without git (an archive of it): its files, less what .gitignore
+    # leaves out.
+    (cd "$src" && find . \( -path './build*' -o -path ./fuzz/artifacts -o -name '*.swp' -o -path './vexa_*.deb' \) \
+        -prune -o -type f -print | sed 's|^\./||' | sort) >"$work/names.txt"
+fi
 (cd "$base" && sed 's|/[^/]*$||;t;d' "$work/names.txt" | sort -u | xargs -r -d '\n' mkdir -p &&
     xargs -r -d '\n' touch <"$work/names.txt")
 cp "$src/docs/development.md" "$base/docs/development.md"

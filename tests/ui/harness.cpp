@@ -4,6 +4,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xft/Xft.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -79,6 +80,14 @@ int ignoreXErrors(Display *, XErrorEvent *)
 }
 
 } // namespace
+
+// The harness draws glyphs through Xft in the test's own process: fontconfig's
+// patterns hold their parts as offsets, which LeakSanitizer cannot follow (see
+// tests/ui/lsan.supp). Read only by LeakSanitizer, when it is linked in.
+extern "C" const char *__lsan_default_suppressions(void)
+{
+    return "leak:libfontconfig.so\n";
+}
 
 // ---- The X server -------------------------------------------------------
 
@@ -173,7 +182,7 @@ UiApp *startProgram(UiServer *server, const std::vector<std::string> &argv,
     char errTemplate[] = "/tmp/vexa-ui-err-XXXXXX";
     int out = mkstemp(outTemplate);
     int err = mkstemp(errTemplate);
-    UiApp *app = new UiApp{server, 0, false, 0, false, -1, outTemplate, errTemplate, ""};
+    UiApp *app = new UiApp{server, 0, false, 0, false, -1, outTemplate, errTemplate, "", "", 0, 0};
     bool ownState = true;
     for (const std::string &entry : env)
         if (entry.rfind("XDG_STATE_HOME=", 0) == 0)
@@ -634,15 +643,27 @@ const char *const lcdFontNames[] = {
     "10x20", "-*-courier-medium-r-*-*-12-*", "fixed",
 };
 
-// Each printable character's cell as a string of '0' and '1', drawn by the
-// harness with the font. The cell's last pixel column is left out: the entry
-// line's cursor may stand there.
+// Each printable character's cell as a key, drawn by the harness with the
+// font. A core font's key is a string of '0' and '1' (ink or not), and an
+// inverse cell is its key with the bits flipped. A scalable face's glyphs are
+// shaded, so its key is the exact pixel values, drawn in the LCD's two colours
+// once as they are and once exchanged. The cell's last pixel column is left
+// out: the entry line's cursor may stand there; so is a scalable face's first
+// column, which the shading of the glyph to its left may reach.
 struct GlyphTable {
     Display *display = nullptr;
-    std::string fontName;
+    std::string fontName;                 // or the face's name, points and dpi
+    bool scalable = false;
+    unsigned long foreground = 0, background = 0; // a scalable face's colours
     int charWidth = 0, lineHeight = 0, descent = 0;
     std::map<std::string, char> glyphs;
+    std::map<std::string, char> inverseGlyphs; // a scalable face's exchanged colours
 };
+
+int firstKeyColumn(const GlyphTable &table)
+{
+    return table.scalable ? 1 : 0;
+}
 
 GlyphTable makeGlyphTable(Display *d, XFontStruct *font, const std::string &fontName)
 {
@@ -677,6 +698,93 @@ GlyphTable makeGlyphTable(Display *d, XFontStruct *font, const std::string &font
     return table;
 }
 
+// The face as vexa opens it: the name parsed, its size replaced by points at dpi.
+XftFont *openFace(Display *d, const std::string &face, double points, double dpi)
+{
+    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(face.c_str()));
+    if (!pattern)
+        return nullptr;
+    FcPatternDel(pattern, FC_SIZE);
+    FcPatternDel(pattern, FC_PIXEL_SIZE);
+    FcPatternDel(pattern, FC_DPI);
+    FcPatternAddDouble(pattern, FC_SIZE, points);
+    FcPatternAddDouble(pattern, FC_DPI, dpi);
+    FcResult result;
+    FcPattern *match = XftFontMatch(d, DefaultScreen(d), pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return nullptr;
+    XftFont *font = XftFontOpenPattern(d, match);
+    if (!font)
+        FcPatternDestroy(match);
+    return font;
+}
+
+void appendPixel(std::string *key, unsigned long pixel)
+{
+    key->push_back(static_cast<char>(pixel >> 16));
+    key->push_back(static_cast<char>(pixel >> 8));
+    key->push_back(static_cast<char>(pixel));
+}
+
+XftColor allocColor(Display *d, unsigned long rgb)
+{
+    XRenderColor value;
+    value.red = static_cast<unsigned short>(((rgb >> 16) & 0xff) * 257);
+    value.green = static_cast<unsigned short>(((rgb >> 8) & 0xff) * 257);
+    value.blue = static_cast<unsigned short>((rgb & 0xff) * 257);
+    value.alpha = 0xffff;
+    XftColor color = {};
+    int screen = DefaultScreen(d);
+    XftColorAllocValue(d, DefaultVisual(d, screen), DefaultColormap(d, screen), &value, &color);
+    return color;
+}
+
+// Every printable character in ink on paper, drawn as the LCD draws a run: the
+// cell filled with the paper colour, then the glyph at the baseline.
+void drawFaceGlyphs(Display *d, XftFont *font, const GlyphTable &table, unsigned long ink,
+                    unsigned long paper, std::map<std::string, char> *glyphs)
+{
+    int screen = DefaultScreen(d);
+    int w = table.charWidth, h = table.lineHeight;
+    Pixmap cell = XCreatePixmap(d, DefaultRootWindow(d), static_cast<unsigned>(w),
+                                static_cast<unsigned>(h),
+                                static_cast<unsigned>(DefaultDepth(d, screen)));
+    XftDraw *draw = XftDrawCreate(d, cell, DefaultVisual(d, screen), DefaultColormap(d, screen));
+    XftColor inkColor = allocColor(d, ink), paperColor = allocColor(d, paper);
+    for (int c = 0x20; c < 0x7f; c++) {
+        FcChar8 ch = static_cast<FcChar8>(c);
+        XftDrawRect(draw, &paperColor, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        XftDrawString8(draw, &inkColor, font, 0, h - table.descent, &ch, 1);
+        XImage *image = XGetImage(d, cell, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                  AllPlanes, ZPixmap);
+        std::string key;
+        for (int y = 0; y < h; y++)
+            for (int x = firstKeyColumn(table); x + 1 < w; x++)
+                appendPixel(&key, XGetPixel(image, x, y) & 0xffffff);
+        XDestroyImage(image);
+        glyphs->emplace(key, static_cast<char>(c));
+    }
+    XftColorFree(d, DefaultVisual(d, screen), DefaultColormap(d, screen), &inkColor);
+    XftColorFree(d, DefaultVisual(d, screen), DefaultColormap(d, screen), &paperColor);
+    XftDrawDestroy(draw);
+    XFreePixmap(d, cell);
+}
+
+// The cell of a face: the widest printable character across, the font's
+// ascent and descent down, as the LCD measures it.
+void measureFace(Display *d, XftFont *font, GlyphTable *table)
+{
+    for (int c = 0x20; c < 0x7f; c++) {
+        FcChar8 ch = static_cast<FcChar8>(c);
+        XGlyphInfo extents;
+        XftTextExtents8(d, font, &ch, 1, &extents);
+        table->charWidth = std::max(table->charWidth, int(extents.xOff));
+    }
+    table->lineHeight = font->ascent + font->descent;
+    table->descent = font->descent;
+}
+
 std::list<GlyphTable> glyphTables; // a list: pointers into it stay valid
 
 } // namespace
@@ -692,7 +800,7 @@ namespace {
 const GlyphTable *glyphsFor(UiServer *server, const std::vector<std::string> &names)
 {
     for (const GlyphTable &t : glyphTables)
-        if (t.display == server->display && t.fontName == names.front())
+        if (t.display == server->display && !t.scalable && t.fontName == names.front())
             return &t;
     for (const std::string &name : names) {
         XFontStruct *font = XLoadQueryFont(server->display, name.c_str());
@@ -705,6 +813,38 @@ const GlyphTable *glyphsFor(UiServer *server, const std::vector<std::string> &na
     return nullptr;
 }
 
+std::string faceKey(const std::string &face, double points, double dpi)
+{
+    return face + " " + std::to_string(points) + " pt at " + std::to_string(dpi);
+}
+
+// The table of a scalable face in the LCD's colours; null if it cannot be opened.
+const GlyphTable *faceGlyphsFor(UiServer *server, const UiApp *app, unsigned long foreground,
+                                unsigned long background)
+{
+    std::string name = faceKey(app->lcdFace, app->lcdPoints, app->lcdDpi);
+    for (const GlyphTable &t : glyphTables)
+        if (t.display == server->display && t.scalable && t.fontName == name &&
+            t.foreground == foreground && t.background == background)
+            return &t;
+    Display *d = server->display;
+    XftFont *font = openFace(d, app->lcdFace, app->lcdPoints, app->lcdDpi);
+    if (!font)
+        return nullptr;
+    GlyphTable table;
+    table.display = d;
+    table.fontName = name;
+    table.scalable = true;
+    table.foreground = foreground;
+    table.background = background;
+    measureFace(d, font, &table);
+    drawFaceGlyphs(d, font, table, foreground, background, &table.glyphs);
+    drawFaceGlyphs(d, font, table, background, foreground, &table.inverseGlyphs);
+    XftFontClose(d, font);
+    glyphTables.push_back(table);
+    return &glyphTables.back();
+}
+
 // The text of the cells of one row at (x0, y0); inverse cells are read too.
 std::string readCells(const GlyphTable &table, const UiImage &image, unsigned long background,
                       int x0, int y0, int cols, std::string *inverse)
@@ -714,9 +854,15 @@ std::string readCells(const GlyphTable &table, const UiImage &image, unsigned lo
     std::string key;
     for (int c = 0; c < cols; c++) {
         key.clear();
-        for (int y = 0; y < lh; y++)
-            for (int x = 0; x + 1 < cw; x++)
-                key += image.at(x0 + c * cw + x, y0 + y) != background ? '1' : '0';
+        for (int y = 0; y < lh; y++) {
+            for (int x = firstKeyColumn(table); x + 1 < cw; x++) {
+                unsigned long pixel = image.at(x0 + c * cw + x, y0 + y);
+                if (table.scalable)
+                    appendPixel(&key, pixel);
+                else
+                    key += pixel != background ? '1' : '0';
+            }
+        }
         auto found = table.glyphs.find(key);
         if (found != table.glyphs.end()) {
             text += found->second;
@@ -724,29 +870,76 @@ std::string readCells(const GlyphTable &table, const UiImage &image, unsigned lo
                 *inverse += '.';
             continue;
         }
-        for (char &bit : key)
-            bit = bit == '1' ? '0' : '1';
-        found = table.glyphs.find(key);
-        text += found != table.glyphs.end() ? found->second : '?';
+        const std::map<std::string, char> *inverseGlyphs = &table.inverseGlyphs;
+        if (!table.scalable) {
+            for (char &bit : key)
+                bit = bit == '1' ? '0' : '1';
+            inverseGlyphs = &table.glyphs;
+        }
+        found = inverseGlyphs->find(key);
+        text += found != inverseGlyphs->end() ? found->second : '?';
         if (inverse)
-            *inverse += found != table.glyphs.end() ? '#' : '.';
+            *inverse += found != inverseGlyphs->end() ? '#' : '.';
     }
     return text;
 }
 
+// The LCD's ink: of the colours in its picture, the one farthest from its paper.
+unsigned long inkOf(const UiImage &image, unsigned long background)
+{
+    auto distance = [background](unsigned long pixel) {
+        int d = 0;
+        for (int shift = 0; shift <= 16; shift += 8)
+            d += std::abs(int((pixel >> shift) & 0xff) - int((background >> shift) & 0xff));
+        return d;
+    };
+    unsigned long ink = background;
+    for (unsigned long pixel : image.pixels)
+        if (distance(pixel) > distance(ink))
+            ink = pixel;
+    return ink;
+}
+
 } // namespace
+
+void setLCDFace(UiApp *app, const std::string &face, double points, double dpi)
+{
+    app->lcdFace = face;
+    app->lcdPoints = points;
+    app->lcdDpi = dpi;
+}
+
+bool faceCell(UiServer *server, const std::string &face, double points, double dpi, int *width,
+              int *height)
+{
+    XftFont *font = openFace(server->display, face, points, dpi);
+    if (!font)
+        return false;
+    GlyphTable table;
+    measureFace(server->display, font, &table);
+    XftFontClose(server->display, font);
+    *width = table.charWidth;
+    *height = table.lineHeight;
+    return true;
+}
 
 LcdScreen readLCD(UiServer *server, UiApp *app)
 {
     LcdScreen screen = {};
     screen.cursorColumn = -1;
     Window lcd = findWidgetWindow(server, app, "lcdDA");
-    static const std::vector<std::string> lcdFonts(std::begin(lcdFontNames), std::end(lcdFontNames));
-    const GlyphTable *table = glyphsFor(server, lcdFonts);
-    if (!lcd || !table)
+    if (!lcd)
         return screen;
     UiImage image = grabWindow(server, lcd);
     if (image.width == 0)
+        return screen;
+    // The pixel column x = 0 is never drawn: it keeps the window's background.
+    unsigned long background = image.at(0, 0);
+    static const std::vector<std::string> lcdFonts(std::begin(lcdFontNames), std::end(lcdFontNames));
+    const GlyphTable *table = app->lcdFace.empty()
+                                  ? glyphsFor(server, lcdFonts)
+                                  : faceGlyphsFor(server, app, inkOf(image, background), background);
+    if (!table)
         return screen;
     int cw = table->charWidth, lh = table->lineHeight;
     screen.ok = true;
@@ -754,8 +947,6 @@ LcdScreen readLCD(UiServer *server, UiApp *app)
     screen.lineHeight = lh;
     screen.cols = std::max(0, (image.width - 4) / cw);
     screen.rows = std::max(0, (image.height - 4) / lh);
-    // The pixel column x = 0 is never drawn: it keeps the window's background.
-    unsigned long background = image.at(0, 0);
     for (int r = 0; r < screen.rows; r++) {
         std::string inverse;
         screen.text.push_back(readCells(*table, image, background, 2, r * lh + 2, screen.cols, &inverse));

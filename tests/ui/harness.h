@@ -52,6 +52,9 @@ struct UiApp {
     std::string errPath;
     std::string stateHome;  // its own XDG_STATE_HOME, made and removed by the harness;
                             // empty when the test gave XDG_STATE_HOME itself
+    // The scalable face its LCD draws with (see setLCDFace); empty: the core fonts.
+    std::string lcdFace;
+    double lcdPoints = 0, lcdDpi = 0;
 };
 
 // The vexa executable under test (the build's own, ASan or not).
@@ -139,8 +142,15 @@ struct LcdScreen {
 };
 // Reads the LCD's window with XGetImage and matches each cell against the
 // glyphs of the first font of the LCD's list that the server has, drawn by
-// the harness itself.
+// the harness itself; or, after setLCDFace, against the glyphs of that face,
+// drawn by the harness through Xft in the LCD's two colours.
 LcdScreen readLCD(UiServer *server, UiApp *app);
+// Tells readLCD that the app's LCD draws with a scalable face: a fontconfig
+// name ("DejaVu Sans Mono", "Noto Sans Mono:bold") at points measured at dpi.
+void setLCDFace(UiApp *app, const std::string &face, double points, double dpi);
+// The cell (width, height) of that face as Xft opens it on the server.
+bool faceCell(UiServer *server, const std::string &face, double points, double dpi, int *width,
+              int *height);
 std::string lcdDump(UiServer *server, UiApp *app);   // the rows, for failure messages
 
 // Row r of the LCD (negative counts from the bottom: -1 is the last row) reads

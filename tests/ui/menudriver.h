@@ -42,11 +42,15 @@ inline bool waitForModeLine(UiServer *server, UiApp *app, const std::string &tex
 
 // Where an item lies, by its place in the menus as they show.
 struct MenuPath {
-    int bar;   // the bar's cascade: 0 File, 1 Options, 2 Help
+    int bar;   // the bar's cascade: 0 File, 1 Edit, 2 Options, 3 Help
     int sub;   // in Options: 0 Base, 1 Radix, 2 Coordinate Mode, 3 Display Mode, 4 Format;
                // -1 elsewhere
     int item;  // the item, from 0 at the top of its menu
 };
+
+// The Edit menu's items.
+constexpr MenuPath COPY_ITEM = {1, -1, 0};
+constexpr MenuPath PASTE_ITEM = {1, -1, 1};
 
 enum class Pick {
     F10Keys,    // F10, the mnemonic letters, Down to the item, Return
@@ -68,9 +72,10 @@ inline const char *pickName(Pick way)
 }
 
 // The mnemonics and the number of entries of each menu, as the menus show them.
-constexpr const char *BAR_MNEMONICS[] = {"f", "o", "h"};
+constexpr const char *BAR_MNEMONICS[] = {"f", "e", "o", "h"};
 constexpr const char *OPTIONS_MNEMONICS[] = {"b", "r", "c", "d", "f"};
-constexpr int BAR_MENU_ENTRIES[] = {2, 5, 2};
+constexpr int BAR_MENU_ENTRIES[] = {2, 2, 5, 2};
+constexpr size_t BAR_CASCADES = sizeof BAR_MNEMONICS / sizeof BAR_MNEMONICS[0];
 constexpr int OPTIONS_MENU_ENTRIES[] = {4, 2, 2, 2, 4};
 
 // The posted menus: viewable override-redirect windows on the screen, lowest
@@ -266,7 +271,7 @@ inline std::string postMenuByClicks(UiServer *server, UiApp *app, MenuPath path)
 {
     size_t posted = postedMenus(server).size();
     std::vector<Window> cascades = barCascades(server, app);
-    if (cascades.size() != 3)
+    if (cascades.size() != BAR_CASCADES)
         return "the bar shows " + std::to_string(cascades.size()) + " cascades";
     UiRect r = windowRect(server, cascades[static_cast<size_t>(path.bar)]);
     clickAt(server, cascades[static_cast<size_t>(path.bar)], r.width / 2, r.height / 2);

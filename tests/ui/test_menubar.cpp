@@ -32,14 +32,14 @@ struct ModeItem {
     const char *level1;
 };
 const ModeItem modeItems[] = {
-    {"Hex", {1, 0, 3}, "ctrl+x", " Radians   Rectangular   Hexidecimal", "0xff", "(0x0, 0x1)"},
-    {"Octal", {1, 0, 1}, "ctrl+o", " Radians   Rectangular   Octal", "0377", "(00, 01)"},
-    {"Binary", {1, 0, 0}, "ctrl+b", " Radians   Rectangular   Binary", "11111111", "(0, 1)"},
-    {"Decimal", {1, 0, 2}, "ctrl+d", START_MODES, "255", "(0, 1)"},
-    {"Polar", {1, 2, 1}, "ctrl+p", " Radians   Polar   Decimal", "255", "(1, 1.5707963267949)"},
-    {"Degrees", {1, 1, 0}, "ctrl+g", " Degrees   Polar   Decimal", "255", "(1, 90)"},
-    {"Radians", {1, 1, 1}, "ctrl+a", " Radians   Polar   Decimal", "255", "(1, 1.5707963267949)"},
-    {"Rectangular", {1, 2, 0}, "ctrl+r", START_MODES, "255", "(0, 1)"},
+    {"Hex", {2, 0, 3}, "ctrl+x", " Radians   Rectangular   Hexidecimal", "0xff", "(0x0, 0x1)"},
+    {"Octal", {2, 0, 1}, "ctrl+o", " Radians   Rectangular   Octal", "0377", "(00, 01)"},
+    {"Binary", {2, 0, 0}, "ctrl+b", " Radians   Rectangular   Binary", "11111111", "(0, 1)"},
+    {"Decimal", {2, 0, 2}, "ctrl+d", START_MODES, "255", "(0, 1)"},
+    {"Polar", {2, 2, 1}, "ctrl+p", " Radians   Polar   Decimal", "255", "(1, 1.5707963267949)"},
+    {"Degrees", {2, 1, 0}, "ctrl+g", " Degrees   Polar   Decimal", "255", "(1, 90)"},
+    {"Radians", {2, 1, 1}, "ctrl+a", " Radians   Polar   Decimal", "255", "(1, 1.5707963267949)"},
+    {"Rectangular", {2, 2, 0}, "ctrl+r", START_MODES, "255", "(0, 1)"},
 };
 
 TEST_F(MenuBarTest, EveryModeItemChangesTheLcdAndTheModeLine)
@@ -86,15 +86,16 @@ TEST_F(MenuBarTest, MenusShowTheirItemsWithTheirAcceleratorTexts)
     };
     const Menu menus[] = {
         {"File", {0, -1, 0}, {{"Clear", "Ctrl+l"}, {"Quit", "Ctrl+c"}}},
-        {"Base", {1, 0, 0},
+        {"Edit", {1, -1, 0}, {{"Copy", "Ctrl+Insert"}, {"Paste", "Shift+Insert"}}},
+        {"Base", {2, 0, 0},
          {{"Binary", "Ctrl+b"}, {"Octal", "Ctrl+o"}, {"Decimal", "Ctrl+d"}, {"Hex", "Ctrl+x"}}},
-        {"Radix", {1, 1, 0}, {{"Degrees", "Ctrl+g"}, {"Radians", "Ctrl+a"}}},
-        {"Coordinate Mode", {1, 2, 0}, {{"Rectangular", "Ctrl+r"}, {"Polar", "Ctrl+p"}}},
-        {"Display Mode", {1, 3, 0}, {{"Short", nullptr}, {"Long", nullptr}}},
-        {"Format", {1, 4, 0},
+        {"Radix", {2, 1, 0}, {{"Degrees", "Ctrl+g"}, {"Radians", "Ctrl+a"}}},
+        {"Coordinate Mode", {2, 2, 0}, {{"Rectangular", "Ctrl+r"}, {"Polar", "Ctrl+p"}}},
+        {"Display Mode", {2, 3, 0}, {{"Short", nullptr}, {"Long", nullptr}}},
+        {"Format", {2, 4, 0},
          {{"Standard", nullptr}, {"Fixed", nullptr}, {"Scientific", nullptr},
           {"Engineering", nullptr}}},
-        {"Help", {2, -1, 0}, {{"License", nullptr}, {"Help", "Ctrl+h"}}},
+        {"Help", {3, -1, 0}, {{"License", nullptr}, {"Help", "Ctrl+h"}}},
     };
     for (const Menu &menu : menus) {
         SCOPED_TRACE(menu.name);
@@ -187,7 +188,7 @@ TEST_F(MenuBarTest, FormatsShowInTheLcdAndTheModeLine)
     start();
     typeText(server, "1 3/2\n");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "2")) << lcdDump(server, app);
-    ASSERT_EQ(pickItem(server, app, {1, 4, 1}, Pick::Clicks), "");
+    ASSERT_EQ(pickItem(server, app, {2, 4, 1}, Pick::Clicks), "");
     EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Decimal   Fix 2"))
         << modeLineText(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "0.33")) << lcdDump(server, app);
@@ -200,19 +201,19 @@ TEST_F(MenuBarTest, FormatsShowInTheLcdAndTheModeLine)
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "1.000e+00")) << lcdDump(server, app);
 
     typeText(server, "12345\n1\n");
-    ASSERT_EQ(pickItem(server, app, {1, 4, 3}, Pick::F10Keys), "");
+    ASSERT_EQ(pickItem(server, app, {2, 4, 3}, Pick::F10Keys), "");
     EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Decimal   Eng 1"))
         << modeLineText(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "12e+03")) << lcdDump(server, app);
 
-    ASSERT_EQ(pickItem(server, app, {1, 4, 1}, Pick::Mnemonics), "");
+    ASSERT_EQ(pickItem(server, app, {2, 4, 1}, Pick::Mnemonics), "");
     EXPECT_TRUE(waitForLCDRow(server, app, 0, "fix Error: Bad Argument Value.", ""))
         << lcdDump(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "12e+03")) << lcdDump(server, app);
     EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Decimal   Eng 1"))
         << modeLineText(server, app);
 
-    ASSERT_EQ(pickItem(server, app, {1, 4, 0}, Pick::Clicks), "");
+    ASSERT_EQ(pickItem(server, app, {2, 4, 0}, Pick::Clicks), "");
     EXPECT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "12345")) << lcdDump(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "1")) << lcdDump(server, app);
@@ -238,9 +239,9 @@ TEST_F(MenuBarTest, DisplayModeRedrawsTheLcdAndLeavesTheModeLine)
         const char *value;
     };
     const Choice choices[] = {
-        {"Short", {1, 3, 0}, Pick::Clicks, "2:", "[2 x 2 Matrix]"},
-        {"Long", {1, 3, 1}, Pick::F10Keys, "", "3 4 ]"},
-        {"Short", {1, 3, 0}, Pick::Mnemonics, "2:", "[2 x 2 Matrix]"},
+        {"Short", {2, 3, 0}, Pick::Clicks, "2:", "[2 x 2 Matrix]"},
+        {"Long", {2, 3, 1}, Pick::F10Keys, "", "3 4 ]"},
+        {"Short", {2, 3, 0}, Pick::Mnemonics, "2:", "[2 x 2 Matrix]"},
     };
     for (const Choice &choice : choices) {
         SCOPED_TRACE(std::string(choice.name) + " by " + pickName(choice.way));
@@ -316,6 +317,30 @@ TEST_F(MenuBarTest, QuitExitsWithStatusZero)
         closeVexa(app);
         app = nullptr;
     }
+}
+
+// Ctrl+c quits only with no other modifier held: Shift+Ctrl+c is Copy, and
+// other chords with c quit nothing. The window goes on (Escape empties what
+// those chords typed), and Ctrl+c then quits, also with Num Lock on.
+TEST_F(MenuBarTest, OnlyCtrlCAloneQuits)
+{
+    start();
+    typeText(server, "5 ");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
+    for (const char *chord : {"shift+ctrl+c", "ctrl+alt+c", "ctrl+Super_L+c"}) {
+        SCOPED_TRACE(chord);
+        ASSERT_TRUE(pressKey(server, chord));
+        settle(server, 300);
+        EXPECT_TRUE(isRunning(app)) << "quit";
+        if (!isRunning(app))
+            return;
+    }
+    typeText(server, "\x1b" "2+");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "7")) << lcdDump(server, app);
+    ASSERT_TRUE(pressKey(server, "Num_Lock"));
+    ASSERT_TRUE(pressKey(server, "ctrl+c"));
+    ASSERT_TRUE(waitForExit(app, 5000));
+    EXPECT_EQ(app->status, 0);
 }
 
 } // namespace

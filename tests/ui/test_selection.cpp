@@ -1,8 +1,8 @@
-// The LCD's selection with real clients on a real X server: a dragged block
+// The LCD's selections with real clients on a real X server: a dragged block
 // read back by xclip, xsel, GTK and Qt, its inverse cells and their loss to
 // another owner, pastes with the middle button from PRIMARY and CLIPBOARD
-// (xclip and GTK 4 owners, large texts), owners that fail, and clicks on the
-// entry line.
+// (xclip and GTK 4 owners, large texts), owners that fail, clicks on the
+// entry line, and Edit -> Copy and Paste with CLIPBOARD, by keys and menu.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/ui/harness.h"
+#include "tests/ui/menudriver.h"
 #include "tests/sumtext.h"
 
 namespace {
@@ -54,6 +55,53 @@ bool canImport(UiServer *server, const std::string &code)
 {
     ClientRun run = runClient(server, {"/usr/bin/python3", "-c", code}, toolkitEnv());
     return run.exited && run.status == 0;
+}
+
+// A toolkit's client: its name, the import that tells whether it can run, and
+// the command line of its program.
+struct ToolkitClient {
+    const char *name;
+    const char *probe;
+    std::vector<std::string> argv;
+};
+
+const char *const GTK3_PROBE =
+    "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk";
+const char *const GTK4_PROBE =
+    "import gi; gi.require_version('Gtk', '4.0'); from gi.repository import Gtk";
+const char *const QT5_PROBE = "from PyQt5.QtGui import QGuiApplication";
+const std::string python = "/usr/bin/python3";
+
+// The programs that print the text of selection ("primary" or "clipboard") as
+// the toolkit reads it when pasting. Qt asks for TARGETS and pastes nothing
+// when they are refused.
+std::vector<ToolkitClient> toolkitPasters(const std::string &selection)
+{
+    return {
+        {"GTK 3", GTK3_PROBE, {python, clientsDir + "gtk_paste.py", "3", selection}},
+        {"GTK 4", GTK4_PROBE, {python, clientsDir + "gtk_paste.py", "4", selection}},
+        {"Qt 5", QT5_PROBE, {python, clientsDir + "qt_paste.py", selection}},
+    };
+}
+
+// The programs that own selection with text and print "owned" once they do.
+std::vector<ToolkitClient> toolkitOwners(const std::string &selection, const std::string &text)
+{
+    return {
+        {"GTK 3", GTK3_PROBE, {python, clientsDir + "gtk_own.py", "3", selection, text}},
+        {"GTK 4", GTK4_PROBE, {python, clientsDir + "gtk_own.py", "4", selection, text}},
+        {"Qt 5", QT5_PROBE, {python, clientsDir + "qt_own.py", selection, text}},
+    };
+}
+
+// Starts an owner and waits until it says it owns its selection.
+UiApp *startOwner(UiServer *server, const std::vector<std::string> &argv)
+{
+    UiApp *owner = startProgram(server, argv, toolkitEnv());
+    for (int k = 0; k < 200 && appStdout(owner).find("owned") == std::string::npos; k++)
+        usleep(25000);
+    EXPECT_NE(appStdout(owner).find("owned"), std::string::npos) << appStderr(owner);
+    return owner;
 }
 
 class SelectionTest : public ::testing::Test {
@@ -302,21 +350,8 @@ TEST_F(SelectionTest, ToolkitsPasteTheBlock)
     start();
     showThreeValues();
     dragCells(29, 5, 32, 7);
-    struct Client {
-        const char *name;
-        const char *probe;
-        std::vector<std::string> argv;
-    } clients[] = {
-        {"GTK 3", "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk",
-         {"/usr/bin/python3", clientsDir + "gtk_paste.py", "3"}},
-        {"GTK 4", "import gi; gi.require_version('Gtk', '4.0'); from gi.repository import Gtk",
-         {"/usr/bin/python3", clientsDir + "gtk_paste.py", "4"}},
-        // Qt asks for TARGETS and pastes nothing when they are refused.
-        {"Qt 5", "from PyQt5.QtGui import QGuiApplication",
-         {"/usr/bin/python3", clientsDir + "qt_paste.py"}},
-    };
     int ran = 0;
-    for (const Client &client : clients) {
+    for (const ToolkitClient &client : toolkitPasters("primary")) {
         SCOPED_TRACE(client.name);
         if (!canImport(server, client.probe))
             continue;
@@ -335,8 +370,7 @@ TEST_F(SelectionTest, ToolkitsPasteTheBlock)
 TEST_F(SelectionTest, GtkFourOwnerIsPasted)
 {
     start({"-xrm", "*selectionTimeout: 1000"});
-    const char *probe = "import gi; gi.require_version('Gtk', '4.0'); from gi.repository import Gtk";
-    if (!canImport(server, probe))
+    if (!canImport(server, GTK4_PROBE))
         GTEST_SKIP() << "no GTK 4 bindings for python3";
     std::string large = sumText(44000);
     ASSERT_GT(large.size(), 300u * 1024);
@@ -359,11 +393,8 @@ TEST_F(SelectionTest, GtkFourOwnerIsPasted)
         SCOPED_TRACE(c.name);
         typeText(server, "\x1b\b");
         ASSERT_TRUE(showsTop(""));
-        UiApp *owner = startProgram(
-            server, {"/usr/bin/python3", clientsDir + "gtk4_own.py", c.argument}, toolkitEnv());
-        for (int k = 0; k < 200 && appStdout(owner).find("owned") == std::string::npos; k++)
-            usleep(25000);
-        EXPECT_NE(appStdout(owner).find("owned"), std::string::npos) << appStderr(owner);
+        UiApp *owner =
+            startOwner(server, {python, clientsDir + "gtk_own.py", "4", "primary", c.argument});
         clickCell(10, 3, 2);
         bool whole = showsTop(c.top, 3000);
         if (c.mayFail && !whole) {
@@ -375,6 +406,203 @@ TEST_F(SelectionTest, GtkFourOwnerIsPasted)
         }
         closeVexa(owner);
     }
+}
+
+// ---- CLIPBOARD: Edit -> Copy and Paste, by their keys and the menu.
+
+// What each way of copying puts on CLIPBOARD: level 1 as the LCD shows it in
+// its long form, or the marked block, taken at the moment of the copy. Every
+// text target gives it, TARGETS lists what PRIMARY lists, and PRIMARY and the
+// block stay as they were.
+TEST_F(SelectionTest, CopyPutsLevelOneOrTheBlockOnClipboard)
+{
+    start();
+    struct Case {
+        const char *name;
+        const char *typed;    // after Escape
+        bool markBlock;       // the block of the three values' last four columns
+        const char *key;      // or null: Edit -> Copy by clicks
+        std::string copied;
+    } cases[] = {
+        {"level 1 by Ctrl+Insert", "12 345 6789 ", false, "ctrl+Insert", "6789"},
+        {"a matrix by Shift+Ctrl+c", "1 22 333 4 2 2 matrix ", false, "shift+ctrl+c",
+         "[ 1 22\n 333 4 ]"},
+        {"a complex number from the menu", "0 1 cplx ", false, nullptr, "(0, 1)"},
+        {"the block by Ctrl+Insert", "12 345 6789 ", true, "ctrl+Insert", threeByFour},
+        {"the block by Shift+Ctrl+c", "12 345 6789 ", true, "shift+ctrl+c", threeByFour},
+        {"the block from the menu", "12 345 6789 ", true, nullptr, threeByFour},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        typeText(server, "\x1b");
+        ASSERT_EQ(pickItem(server, app, {0, -1, 0}, Pick::Clicks), ""); // File -> Clear
+        typeText(server, c.typed);
+        settle(server, 100);
+        if (c.markBlock)
+            dragCells(29, 5, 32, 7);
+        std::string blockMapBefore = inverseCells();
+        if (c.key)
+            ASSERT_TRUE(pressKey(server, c.key));
+        else
+            ASSERT_EQ(pickItem(server, app, COPY_ITEM, Pick::Clicks), "");
+        settle(server, 100);
+        EXPECT_EQ(xclipOut("clipboard").out, c.copied);
+        EXPECT_EQ(inverseCells(), blockMapBefore) << lcdDump(server, app);
+        if (c.markBlock) {
+            EXPECT_EQ(xclipOut("primary").out, threeByFour);
+        }
+    }
+    for (const char *target : {"UTF8_STRING", "STRING", "TEXT"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(xclipOut("clipboard", target).out, threeByFour);
+    }
+    EXPECT_EQ(runClient(server, {"xsel", "-o", "-b"}).out, threeByFour);
+    EXPECT_EQ(xclipOut("clipboard", "TARGETS").out, xclipOut("primary", "TARGETS").out);
+    EXPECT_NE(xclipOut("clipboard", "image/png").status, 0);
+    // The copy is the text of that moment; the block's cells follow the display.
+    typeText(server, "5 ");
+    ASSERT_TRUE(showsTop("5"));
+    EXPECT_EQ(xclipOut("clipboard").out, threeByFour);
+    EXPECT_EQ(xclipOut("primary").out, " 345\n6789\n   5");
+    EXPECT_EQ(appStderr(app), "");
+}
+
+// The calculator serves CLIPBOARD until another program takes it, whatever
+// happens to PRIMARY, and a copy of nothing (an empty Stack, no block) leaves
+// CLIPBOARD to its owner.
+TEST_F(SelectionTest, ClipboardIsServedUntilAnotherProgramTakesIt)
+{
+    start();
+    showThreeValues();
+    ASSERT_TRUE(pressKey(server, "ctrl+Insert"));
+    settle(server, 100);
+    dragCells(29, 7, 32, 7);
+    xclipIn("elsewhere");
+    EXPECT_EQ(inverseCells(), blockMap(0, 0, -1, -1)) << "PRIMARY was not taken";
+    EXPECT_EQ(xclipOut("clipboard").out, "6789");
+
+    dragCells(29, 6, 32, 7);
+    xclipIn("copied elsewhere", "clipboard");
+    EXPECT_EQ(xclipOut("clipboard").out, "copied elsewhere");
+    EXPECT_EQ(inverseCells(), blockMap(29, 6, 32, 7));
+    EXPECT_EQ(xclipOut("primary").out, " 345\n6789");
+
+    clickCell(10, 2); // drops the block
+    ASSERT_EQ(pickItem(server, app, {0, -1, 0}, Pick::Clicks), ""); // File -> Clear
+    ASSERT_TRUE(pressKey(server, "ctrl+Insert"));
+    settle(server, 100);
+    EXPECT_EQ(xclipOut("clipboard").out, "copied elsewhere");
+    EXPECT_EQ(appStderr(app), "");
+}
+
+// Copy in the calculator, paste in each toolkit: a matrix's two lines arrive
+// as they were copied.
+TEST_F(SelectionTest, ToolkitsPasteWhatWasCopied)
+{
+    start();
+    typeText(server, "1 22 333 4 2 2 matrix ");
+    settle(server, 100);
+    ASSERT_TRUE(pressKey(server, "shift+ctrl+c"));
+    settle(server, 100);
+    int ran = 0;
+    for (const ToolkitClient &client : toolkitPasters("clipboard")) {
+        SCOPED_TRACE(client.name);
+        if (!canImport(server, client.probe))
+            continue;
+        ran++;
+        ClientRun run = runClient(server, client.argv, toolkitEnv());
+        EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+        EXPECT_EQ(run.out, "[ 1 22\n 333 4 ]");
+    }
+    if (ran == 0)
+        GTEST_SKIP() << "no GTK or Qt bindings for python3";
+}
+
+// Copy in another program, Paste in the calculator: xclip, xsel and each
+// toolkit as CLIPBOARD's owner, while PRIMARY holds another text.
+TEST_F(SelectionTest, PasteTakesClipboardFromEveryOwner)
+{
+    start();
+    xclipIn("99 ");
+    // xclip and xsel take the selection and return; a toolkit's program says
+    // "owned". The text is the last argument.
+    std::vector<ToolkitClient> owners = {{"xclip", nullptr, {}}, {"xsel", nullptr, {}}};
+    for (const ToolkitClient &client : toolkitOwners("clipboard", ""))
+        owners.push_back(client);
+    int step = 0;
+    for (ToolkitClient &owner : owners) {
+        SCOPED_TRACE(owner.name);
+        if (owner.probe && !canImport(server, owner.probe))
+            continue;
+        // Each owner's text differs, so that a paste of an older owner's shows.
+        std::string text = std::to_string(++step) + " * 1 -";
+        UiApp *toolkit = nullptr;
+        if (!owner.probe && std::string(owner.name) == "xclip") {
+            xclipIn(text, "clipboard");
+        } else if (!owner.probe) {
+            ClientRun run = runClient(server, {"sh", "-c", "printf '" + text + "' | xsel -b -i"});
+            ASSERT_EQ(run.status, 0) << run.err;
+        } else {
+            owner.argv.back() = text;
+            toolkit = startOwner(server, owner.argv);
+        }
+        // xsel serves a moment after it returns.
+        for (int k = 0; k < 100 && xclipOut("clipboard").out != text; k++)
+            usleep(20000);
+        typeText(server, "10 ");
+        ASSERT_TRUE(pressKey(server, "shift+Insert"));
+        EXPECT_TRUE(showsTop(std::to_string(10 * step - 1))) << lcdDump(server, app);
+        typeText(server, "\b");
+        if (toolkit)
+            closeVexa(toolkit);
+    }
+    EXPECT_EQ(appStderr(app), "");
+}
+
+// Every key and the menu item paste CLIPBOARD as typed, into the entry line
+// after what is already there, and insert nothing of their own.
+TEST_F(SelectionTest, PasteKeysAndTheMenuItemPasteClipboard)
+{
+    start();
+    xclipIn("0+", "clipboard");
+    typeText(server, "5 ");
+    int total = 5;
+    for (const char *way : {"shift+Insert", "ctrl+v", "shift+ctrl+v", "Edit -> Paste"}) {
+        SCOPED_TRACE(way);
+        typeText(server, "2");
+        if (std::string(way) == "Edit -> Paste")
+            ASSERT_EQ(pickItem(server, app, PASTE_ITEM, Pick::F10Keys), "");
+        else
+            ASSERT_TRUE(pressKey(server, way));
+        total += 20;
+        EXPECT_TRUE(showsTop(std::to_string(total))) << lcdDump(server, app);
+    }
+    EXPECT_EQ(appStderr(app), "");
+}
+
+// Paste falls back to PRIMARY when nobody owns CLIPBOARD; the middle button
+// still asks PRIMARY first. The calculator's own copy pastes too.
+TEST_F(SelectionTest, PasteFallsBackToPrimary)
+{
+    start();
+    runClient(server, {"xsel", "-b", "-c"});
+    xclipIn("4 5 *");
+    ASSERT_TRUE(pressKey(server, "ctrl+v"));
+    EXPECT_TRUE(showsTop("20")) << lcdDump(server, app);
+
+    xclipIn("3 +", "clipboard");
+    xclipIn("2 *");
+    ASSERT_TRUE(pressKey(server, "ctrl+v"));
+    EXPECT_TRUE(showsTop("23")) << lcdDump(server, app);
+    clickCell(10, 3, 2);
+    EXPECT_TRUE(showsTop("46")) << lcdDump(server, app);
+
+    ASSERT_TRUE(pressKey(server, "ctrl+Insert"));
+    settle(server, 100);
+    ASSERT_TRUE(pressKey(server, "ctrl+v"));
+    typeText(server, "+");
+    EXPECT_TRUE(showsTop("92")) << lcdDump(server, app);
+    EXPECT_EQ(appStderr(app), "");
 }
 
 // ---- An owner of PRIMARY inside the test, on its own connection: one that
@@ -508,12 +736,15 @@ std::string propertyText(Display *d, Window w, Atom property, std::string *typeN
 }
 
 // Two targets in one MULTIPLE request, and the time of ownership, as TARGETS
-// offers them; the toolkit splits MULTIPLE into one conversion per target.
+// offers them, for PRIMARY and for CLIPBOARD after Copy; the toolkit splits
+// MULTIPLE into one conversion per target.
 TEST_F(SelectionTest, MultipleAndTimestampAreAnswered)
 {
     start();
     showThreeValues();
     dragCells(29, 5, 32, 7);
+    ASSERT_TRUE(pressKey(server, "ctrl+Insert"));
+    settle(server, 100);
     Display *d = XOpenDisplay(server->name.c_str());
     ASSERT_NE(d, nullptr);
     Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
@@ -521,24 +752,28 @@ TEST_F(SelectionTest, MultipleAndTimestampAreAnswered)
     Atom second = XInternAtom(d, "VEXA_TEST_SECOND", False);
     Atom params = XInternAtom(d, "VEXA_TEST_PARAMS", False);
     Atom pairs[] = {XInternAtom(d, "UTF8_STRING", False), first, XA_STRING, second};
-    XChangeProperty(d, w, params, XInternAtom(d, "ATOM_PAIR", False), 32, PropModeReplace,
-                    reinterpret_cast<unsigned char *>(pairs), 4);
-    XConvertSelection(d, XA_PRIMARY, XInternAtom(d, "MULTIPLE", False), params, w, CurrentTime);
-    XEvent event;
-    ASSERT_TRUE(nextEvent(d, SelectionNotify, &event));
-    EXPECT_EQ(event.xselection.property, params);
-    std::string type;
-    EXPECT_EQ(propertyText(d, w, first, &type), threeByFour);
-    EXPECT_EQ(type, "UTF8_STRING");
-    EXPECT_EQ(propertyText(d, w, second, &type), threeByFour);
-    EXPECT_EQ(type, "STRING");
+    for (const char *selectionName : {"PRIMARY", "CLIPBOARD"}) {
+        SCOPED_TRACE(selectionName);
+        Atom selection = XInternAtom(d, selectionName, False);
+        XChangeProperty(d, w, params, XInternAtom(d, "ATOM_PAIR", False), 32, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(pairs), 4);
+        XConvertSelection(d, selection, XInternAtom(d, "MULTIPLE", False), params, w, CurrentTime);
+        XEvent event;
+        ASSERT_TRUE(nextEvent(d, SelectionNotify, &event));
+        EXPECT_EQ(event.xselection.property, params);
+        std::string type;
+        EXPECT_EQ(propertyText(d, w, first, &type), threeByFour);
+        EXPECT_EQ(type, "UTF8_STRING");
+        EXPECT_EQ(propertyText(d, w, second, &type), threeByFour);
+        EXPECT_EQ(type, "STRING");
 
-    XConvertSelection(d, XA_PRIMARY, XInternAtom(d, "TIMESTAMP", False), first, w, CurrentTime);
-    ASSERT_TRUE(nextEvent(d, SelectionNotify, &event));
-    EXPECT_EQ(event.xselection.property, first);
-    std::string when = propertyText(d, w, first, &type);
-    EXPECT_EQ(type, "INTEGER");
-    EXPECT_GT(std::atol(when.c_str()), 0) << when;
+        XConvertSelection(d, selection, XInternAtom(d, "TIMESTAMP", False), first, w, CurrentTime);
+        ASSERT_TRUE(nextEvent(d, SelectionNotify, &event));
+        EXPECT_EQ(event.xselection.property, first);
+        std::string when = propertyText(d, w, first, &type);
+        EXPECT_EQ(type, "INTEGER");
+        EXPECT_GT(std::atol(when.c_str()), 0) << when;
+    }
     XCloseDisplay(d);
 }
 

@@ -32,6 +32,8 @@ TEST(StartOptions, AnsweredWithoutADisplay)
         {"value of -title", "-title -help", 1, "", true, "cannot open display"},
         {"value of -geom", "-geom -version", 1, "", true, "cannot open display"},
         {"an abbreviation is not -help", "-hel", 1, "", true, "cannot open display"},
+        {"value of -fa", "-fa -help", 1, "", true, "cannot open display"},
+        {"value of -fs", "-fs -version", 1, "", true, "cannot open display"},
     };
     for (const StartCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,7 +56,7 @@ TEST(StartOptions, UsageListsTheStandardOptions)
 {
     ShellResult help = runShell("env -u DISPLAY " + shellQuote(vexaPath()) + " -help");
     for (const char *option : {"-display", "-geometry", "-bg", "-fg", "-fn", "-name", "-title",
-                               "-iconic", "-rv", "-xrm", "-version"}) {
+                               "-iconic", "-rv", "-xrm", "-fa", "-fs", "-version"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(help.output.find(std::string("\n  ") + option), std::string::npos)
             << help.output;

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
-# Prints the text of the PRIMARY selection as a GTK application reads it when
-# it pastes (middle click), then exits. Usage: gtk_paste.py 3|4
+# Prints the text of a selection as a GTK application reads it when it pastes
+# (PRIMARY for a middle click, CLIPBOARD for Ctrl+v), then exits.
+# Usage: gtk_paste.py 3|4 [primary|clipboard]
 # Exit status: 0 with the text on stdout, 2 when no text came, 3 on a timeout.
 import sys
 
 import gi
 
 version = sys.argv[1] if len(sys.argv) > 1 else "3"
+fromClipboard = len(sys.argv) > 2 and sys.argv[2] == "clipboard"
 gi.require_version("Gtk", version + ".0")
 gi.require_version("Gdk", version + ".0")
 from gi.repository import GLib, Gdk, Gtk  # noqa: E402
@@ -27,11 +29,16 @@ def timeout():
 
 loop = GLib.MainLoop()
 if version == "3":
-    clipboard = Gtk.Clipboard.get(Gdk.SELECTION_PRIMARY)
+    atom = Gdk.SELECTION_CLIPBOARD if fromClipboard else Gdk.SELECTION_PRIMARY
+    clipboard = Gtk.Clipboard.get(atom)
     clipboard.request_text(lambda _clipboard, text: finish(text))
 else:
     Gtk.init()
-    clipboard = Gdk.Display.get_default().get_primary_clipboard()
+    display = Gdk.Display.get_default()
+    if fromClipboard:
+        clipboard = display.get_clipboard()
+    else:
+        clipboard = display.get_primary_clipboard()
 
     def done(source, res):
         try:

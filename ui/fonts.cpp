@@ -1,0 +1,88 @@
+// The window's fonts: the resources read, the choice made (engine/fontchoice),
+// the render tables of a scaled window, the LCD's face asked for. See fonts.h.
+#include "ui/fonts.h"
+
+#include <X11/StringDefs.h>
+#include <X11/Xresource.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/frontend.h"
+#include "ui/lcdface.h"
+
+static FontChoice choice;
+
+struct FaceResources {
+    String faceName;
+    String faceSize;
+};
+
+static XtResource faceResources[] = {
+    {const_cast<char *>("faceName"), const_cast<char *>("FaceName"), XtRString, sizeof(String),
+     XtOffsetOf(FaceResources, faceName), XtRImmediate, nullptr},
+    {const_cast<char *>("faceSize"), const_cast<char *>("FaceSize"), XtRString, sizeof(String),
+     XtOffsetOf(FaceResources, faceSize), XtRImmediate, nullptr},
+};
+
+// The render table of a scaled window: an Xft face for every text widget. A
+// resource a person set for the same widgets stays as it is.
+struct ScaledResource {
+    const char *specifier;
+    const char *value;
+};
+
+static const std::string widgetPoints = std::to_string(int(WIDGET_POINTS));
+static const ScaledResource scaledResources[] = {
+    {"*renderTable", ""},
+    {"*renderTable.fontType", "FONT_IS_XFT"},
+    {"*renderTable.fontName", widgetFace},
+    {"*renderTable.fontSize", widgetPoints.c_str()},
+};
+
+static const char *xftDpiResource(XrmDatabase database)
+{
+    char *type = nullptr;
+    XrmValue value = {0, nullptr};
+    if (!XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) || !value.addr)
+        return nullptr;
+    return value.addr;
+}
+
+static void addScaledResources(XrmDatabase *database)
+{
+    XrmDatabase scaled = nullptr;
+    for (const ScaledResource &resource : scaledResources)
+        XrmPutStringResource(&scaled, resource.specifier, resource.value);
+    XrmCombineDatabase(scaled, database, False); // consumes scaled
+}
+
+void chooseWindowFonts(Widget shell)
+{
+    FaceResources given = {nullptr, nullptr};
+    XtGetApplicationResources(shell, &given, faceResources, XtNumber(faceResources), nullptr, 0);
+    Display *display = XtDisplay(shell);
+    Screen *screen = XtScreen(shell);
+    XrmDatabase database = XtScreenDatabase(screen);
+    const char *xftDpi = xftDpiResource(database);
+    double screenDpi = screenResolution(HeightOfScreen(screen), HeightMMOfScreen(screen));
+    choice = chooseFonts(given.faceName, given.faceSize, xftDpi, screenDpi);
+    if (choice.badSize)
+        fprintf(stderr, "Warning: faceSize \"%s\" is no size in points; ignored.\n", given.faceSize);
+    if (choice.badDpi)
+        fprintf(stderr, "Warning: Xft.dpi \"%s\" is no resolution; ignored.\n", xftDpi);
+    // Motif opens the render tables' faces at Xft's own resolution: Xft.dpi
+    // from the toolkit's resources, else the screen's size, as chosen here.
+    if (choice.widgetsScalable)
+        addScaledResources(&database);
+    if (!choice.lcdScalable)
+        return;
+    if (!openLCDFace(display, XScreenNumberOfScreen(screen), choice.lcdFace, choice.lcdPoints, choice.dpi))
+        fprintf(stderr, "Warning: font face \"%s\" not found; the display uses the core fonts.\n",
+                choice.lcdFace);
+}
+
+double windowScale(void)
+{
+    return choice.widgetsScalable ? choice.dpi / 96.0 : 1.0;
+}

@@ -1,0 +1,173 @@
+// The LCD's scalable face. See lcdface.h.
+#include "ui/lcdface.h"
+
+#include <X11/StringDefs.h>
+#include <X11/Xft/Xft.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/frontend.h"
+
+// The printable characters a row of the grid holds.
+constexpr int FIRST_PRINTABLE = 0x20;
+constexpr int LAST_PRINTABLE = 0x7e;
+// A match names at most this many families worth comparing with the face asked for.
+constexpr int MAX_FAMILIES = 8;
+
+static XftFont *face;
+static int cellWidth, cellHeight, cellDescent;
+static bool monospaced;      // every printable glyph advances one cell
+static Display *faceDisplay;
+static XftDraw *draw;
+static XftColor ink, paper; // the LCD's foreground and background
+static XftCharSpec *specs;   // a proportional face's glyph places, grown as needed
+static int specCapacity;
+
+// fontconfig matches some font for any name; the face counts as found only
+// when the match answers the family asked for.
+static FcPattern *matchFace(Display *display, int screen, const char *name, double points, double dpi)
+{
+    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(name));
+    if (!pattern)
+        return nullptr;
+    FcChar8 *family = nullptr;
+    if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) != FcResultMatch) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(defaultLCDFace));
+        FcPatternGetString(pattern, FC_FAMILY, 0, &family);
+    }
+    std::string asked = reinterpret_cast<const char *>(family);
+    // The size is the one chosen, measured at the window's resolution.
+    FcPatternDel(pattern, FC_SIZE);
+    FcPatternDel(pattern, FC_PIXEL_SIZE);
+    FcPatternDel(pattern, FC_DPI);
+    FcPatternAddDouble(pattern, FC_SIZE, points);
+    FcPatternAddDouble(pattern, FC_DPI, dpi);
+    FcResult result;
+    FcPattern *match = XftFontMatch(display, screen, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return nullptr;
+    const char *families[MAX_FAMILIES];
+    int count = 0;
+    FcChar8 *found = nullptr;
+    while (count < MAX_FAMILIES && FcPatternGetString(match, FC_FAMILY, count, &found) == FcResultMatch)
+        families[count++] = reinterpret_cast<const char *>(found);
+    if (!faceAnswers(asked.c_str(), families, count)) {
+        FcPatternDestroy(match);
+        return nullptr;
+    }
+    return match;
+}
+
+static int advanceOf(FcChar8 ch)
+{
+    XGlyphInfo extents;
+    XftTextExtents8(faceDisplay, face, &ch, 1, &extents);
+    return extents.xOff;
+}
+
+// A face that fontconfig knows for monospaced is measured by one glyph; any
+// other by all printable ones, each of which is then rendered at start-up.
+static void measureFace(void)
+{
+    cellHeight = face->ascent + face->descent;
+    cellDescent = face->descent;
+    int spacing = FC_PROPORTIONAL;
+    FcPatternGetInteger(face->pattern, FC_SPACING, 0, &spacing);
+    if (spacing == FC_MONO || spacing == FC_CHARCELL) {
+        monospaced = true;
+        cellWidth = advanceOf('M');
+        return;
+    }
+    int first = 0;
+    monospaced = true;
+    for (int c = FIRST_PRINTABLE; c <= LAST_PRINTABLE; c++) {
+        int advance = advanceOf(static_cast<FcChar8>(c));
+        if (c == FIRST_PRINTABLE)
+            first = advance;
+        monospaced = monospaced && advance == first;
+        if (advance > cellWidth)
+            cellWidth = advance;
+    }
+}
+
+bool openLCDFace(Display *display, int screen, const char *name, double points, double dpi)
+{
+    FcPattern *match = matchFace(display, screen, name, points, dpi);
+    if (!match)
+        return false;
+    face = XftFontOpenPattern(display, match); // owns match from here on
+    if (!face) {
+        FcPatternDestroy(match);
+        return false;
+    }
+    faceDisplay = display;
+    measureFace();
+    if (cellWidth <= 0 || cellHeight <= 0) {
+        XftFontClose(display, face);
+        face = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool hasLCDFace(void)
+{
+    return face != nullptr;
+}
+
+void getLCDFaceCell(int *width, int *height, int *descent)
+{
+    *width = cellWidth;
+    *height = cellHeight;
+    *descent = cellDescent;
+}
+
+static void allocColor(Visual *visual, Colormap colormap, Pixel pixel, XftColor *color)
+{
+    XColor rgb;
+    rgb.pixel = pixel;
+    XQueryColor(faceDisplay, colormap, &rgb);
+    XRenderColor value = {rgb.red, rgb.green, rgb.blue, 0xffff};
+    if (!XftColorAllocValue(faceDisplay, visual, colormap, &value, color))
+        fatalError(stderr, "Error: Could not allocate the display's colours.\n");
+}
+
+void startLCDFaceDrawing(Widget lcd, Pixel foreground, Pixel background)
+{
+    Colormap colormap = 0;
+    XtVaGetValues(lcd, XtNcolormap, &colormap, nullptr);
+    Visual *visual = DefaultVisualOfScreen(XtScreen(lcd));
+    draw = XftDrawCreate(faceDisplay, XtWindow(lcd), visual, colormap);
+    if (!draw)
+        fatalError(stderr, "Error: Could not draw the display's font.\n");
+    allocColor(visual, colormap, foreground, &ink);
+    allocColor(visual, colormap, background, &paper);
+}
+
+void drawLCDFaceRun(int x, int top, const char *text, int count, bool inverse)
+{
+    XftDrawRect(draw, inverse ? &ink : &paper, x, top, static_cast<unsigned>(count * cellWidth),
+                static_cast<unsigned>(cellHeight));
+    const XftColor *color = inverse ? &paper : &ink;
+    int baseline = top + cellHeight - cellDescent;
+    const FcChar8 *bytes = reinterpret_cast<const FcChar8 *>(text);
+    if (monospaced) {
+        XftDrawString8(draw, color, face, x, baseline, bytes, count);
+        return;
+    }
+    // A face whose glyphs differ in width still puts each into its cell, in
+    // one request all the same.
+    if (count > specCapacity) {
+        specs = static_cast<XftCharSpec *>(checkedRealloc(specs, sizeof *specs * size_t(count), "realloc"));
+        specCapacity = count;
+    }
+    for (int i = 0; i < count; i++) {
+        specs[i].ucs4 = bytes[i];
+        specs[i].x = static_cast<short>(x + i * cellWidth);
+        specs[i].y = static_cast<short>(baseline);
+    }
+    XftDrawCharSpec(draw, color, face, specs, count);
+}
