@@ -135,6 +135,26 @@ TEST_F(SessionTest, EveryWayOutKeepsTheStackForTheNextStart)
     }
 }
 
+// The X server going away ends vexa with status 1, its stack saved.
+TEST_F(SessionTest, ALostServerStillSavesTheStack)
+{
+    startHere();
+    typeText(server, "4 5\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
+    stopServer(server);
+    server = nullptr;
+    ASSERT_TRUE(waitForExit(app, 5000));
+    EXPECT_NE(appStderr(app).find("vexa: the connection to the X server is lost"),
+              std::string::npos) << appStderr(app);
+    closeVexa(app);
+    app = nullptr;
+    server = startServer();
+    ASSERT_NE(server, nullptr) << serverSkipReason();
+    startHere();
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "4")) << lcdDump(server, app);
+}
+
 // A kill that no program can answer loses only what came after the last
 // idle moment; the modes come back too.
 TEST_F(SessionTest, AKillAfterAnIdleMomentLosesNothing)
