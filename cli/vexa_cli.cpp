@@ -195,8 +195,8 @@ CliOptions readOptions(int argc, char **argv)
     return options;
 }
 
-// Where the byte being typed came from: the text of -e number source (from 1),
-// or standard input (0); its line and column count from 1.
+// Where a typed byte came from: source is the number of its -e text (from 1),
+// or 0 for standard input; its line and column count from 1.
 struct InputPlace {
     int source;
     long line;
