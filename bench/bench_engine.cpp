@@ -12,6 +12,7 @@
 
 #include "engine/entry.h"
 #include "engine/errorline.h"
+#include "engine/history.h"
 #include "engine/keyboard.h"
 #include "engine/lcdgrid.h"
 #include "engine/stack.h"
@@ -24,6 +25,7 @@ void startCalculator(int rows, int cols)
 {
     initConstants();
     initStack();
+    clearHistory();
     clearStack();
     clearEntry();
     clearError();
@@ -48,7 +50,7 @@ void expectTop(benchmark::State &state, double expected)
 // "1", Enter, then n times "1+": the Stack stays one level deep. "us_per_key"
 // is the cost of one key with the layout of the 8 x 33 grid after it, as the
 // window has it; the aim is at most 0.15 us.
-void BM_TypeOnePlus(benchmark::State &state)
+void typeOnePlus(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
     const int64_t keys = 2 + 2 * static_cast<int64_t>(n);
@@ -66,7 +68,22 @@ void BM_TypeOnePlus(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * keys);
     state.SetComplexityN(n);
 }
+void BM_TypeOnePlus(benchmark::State &state)
+{
+    typeOnePlus(state);
+}
 BENCHMARK(BM_TypeOnePlus)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// The same keys with the history of steps off: the baseline of what recording
+// the steps costs (aim: BM_TypeOnePlus within 10% of it).
+void BM_TypeOnePlusNoHistory(benchmark::State &state)
+{
+    setHistoryRecording(false);
+    typeOnePlus(state);
+    setHistoryRecording(true);
+}
+BENCHMARK(BM_TypeOnePlusNoHistory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 // n numbers typed and entered, then n - 1 "+" keys: the Stack grows to n

@@ -1,5 +1,6 @@
 // vexa-cli beside the calculators a user would pick instead, bc and dc, on the
-// same jobs in the same run: the per-add cost of a long "1+" chain, the memory
+// same jobs in the same run: the per-add cost of a long "1+" chain (also beside
+// the same vexa-cli keeping no history of steps, --no-undo), the memory
 // per stack entry of a million entries, and the start-up on empty input. The
 // peers run in interleaved rounds and every figure is the median of the
 // per-round ratios, so that a slow moment of the machine hits both sides.
@@ -206,6 +207,8 @@ int main(int argc, char **argv)
     const std::vector<std::string> bcArgs = {"-q"};
 
     std::vector<double> addVexa, addBc, addRatio;
+    std::vector<double> addPlain, addPlainRatio;
+    const std::vector<std::string> noUndo = {"--no-undo"};
     std::vector<double> memVexa, memDc, memRatio;
     std::vector<double> deepVexa, deepDc, deepRatio;
     std::vector<double> startVexa, startDc, startRatio;
@@ -215,6 +218,11 @@ int main(int argc, char **argv)
         double v = (runOnce(vexa, none, chainLong).seconds - runOnce(vexa, none, chainShort).seconds) /
                    CHAIN;
         addVexa.push_back(v * 1e6);
+        // The same build keeping no history of steps: what recording costs.
+        double p = (runOnce(vexa, noUndo, chainLong).seconds -
+                    runOnce(vexa, noUndo, chainShort).seconds) / CHAIN;
+        addPlain.push_back(p * 1e6);
+        addPlainRatio.push_back(v / p);
         if (haveBc) {
             double b = (runOnce(bc, bcArgs, bcChainLong).seconds -
                         runOnce(bc, bcArgs, bcChainShort).seconds) / CHAIN;
@@ -254,6 +262,8 @@ int main(int argc, char **argv)
                  median(addRatio), "(aim: ratio at most 1)");
     else
         printf("per add, \"1 \" then 10^6 x \"1+\": %.3f us\n", median(addVexa));
+    printRow("per add, beside --no-undo", "us", median(addVexa), "off", median(addPlain),
+             median(addPlainRatio), "(aim: ratio at most 1.10)");
     if (haveDc) {
         printRow("bytes per entry, 10^6 entries", "B", median(memVexa), "dc", median(memDc),
                  median(memRatio), "(aim: at most 100 B)");

@@ -2,12 +2,13 @@
 // (exec until the top level is mapped, and until the display's first full
 // frame is on the screen), resident memory 1 s after the map, and a burst of
 // "1", Return, then 1000 x "1+" sent through XTest as fast as it goes (keys
-// lost, wall time per key). The window runs three ways: with its core fonts,
-// with its display drawn through Xft (-fa, the same 12 x 24 cell), and scaled
-// at Xft.dpi 192 (every text through Xft, twice the size). A warm-up round,
-// then 7 rounds that rotate which program goes first; the figures are medians
-// of the per-round ratios to xcalc. Not a Google Benchmark: each trial is a
-// whole program run.
+// lost, wall time per key). The window runs four ways: with its core fonts,
+// with its display drawn through Xft (-fa, the same 12 x 24 cell), scaled at
+// Xft.dpi 192 (every text through Xft, twice the size), and with the input
+// method opened as it started before (a baseline of the start-up). A warm-up
+// round, then 7 rounds that rotate which program goes first; the figures are
+// medians of the per-round ratios to xcalc. Not a Google Benchmark: each trial
+// is a whole program run.
 //
 // The first frame is timed from pictures of the whole top level read from the
 // map on, before the harness looks for the display's window; the display's
@@ -350,6 +351,9 @@ int main(int argc, char **argv)
         {"vexa", {}, true, 24, nullptr, 0, 0},
         {"vexa -fa", {"-xrm", "Xft.dpi: 96", "-fa", face}, true, 24, face, 15, 96},
         {"vexa 192", {"-xrm", "Xft.dpi: 192"}, true, 48, face, 15, 192},
+        // vexa as it started before it named no input method: the default one
+        // opened, which parses the locale's Compose file.
+        {"vexa +im", {"-xrm", "*inputMethod:"}, true, 24, nullptr, 0, 0},
         {"xcalc -rpn", {"-rpn"}, false, 0, nullptr, 0, 0},
     };
     const size_t count = programs.size(), peer = count - 1;

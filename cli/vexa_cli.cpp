@@ -22,7 +22,7 @@ constexpr long GRID_LIMIT = 10000;
 const char usageText[] =
     "usage: vexa-cli [--base bin|oct|dec|hex] [--angle deg|rad] [--coords rect|polar]\n"
     "                [--format std|fix:N|sci:N|eng:N] [--short] [--cols N] [--rows N]\n"
-    "                [--values] [--state FILE] [-e TEXT]...\n"
+    "                [--values] [--state FILE] [--no-undo] [-e TEXT]...\n"
     "Types each TEXT given with -e (a line still typed after it is entered), or\n"
     "else standard input, and prints the display of rows x cols cells (8 x 33\n"
     "unless given), or with --values every stack value, deepest first, after\n"
@@ -43,6 +43,7 @@ struct CliOptions {
     const char *stateFile = nullptr; // --state: the saved session to start from and save to
     // The modes given on the command line, which win over those of the state file.
     bool baseGiven = false, angleGiven = false, coordsGiven = false, formatGiven = false;
+    bool undo = true;
     std::vector<const char *> expressions; // the -e texts, in order
 };
 
@@ -184,6 +185,8 @@ CliOptions readOptions(int argc, char **argv)
             options.displayLength = SHORT_LCD;
         } else if (strcmp(arg, "--values") == 0) {
             options.values = true;
+        } else if (strcmp(arg, "--no-undo") == 0) {
+            options.undo = false;
         } else if (strcmp(arg, "-e") == 0) {
             if (i + 1 >= argc)
                 failUsage("missing text for", "-e");
@@ -356,6 +359,12 @@ int main(int argc, char **argv)
         startState(options.stateFile);
         setGivenModes(options, false);
     }
+    setBaseMode(options.base);
+    setRadixMode(options.angle);
+    setPolarMode(options.coords);
+    setFormatMode(options.format, options.formatDigits);
+    setShortLCD(options.displayLength);
+    setHistoryRecording(options.undo);
     setQuitHandler(stopFeeding);
 
     // The grid stays unsized while the input is fed, so the redraw after every

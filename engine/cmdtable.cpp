@@ -8,7 +8,9 @@
 #include "engine/commands.h"
 #include "engine/dispatch.h"
 #include "engine/entry.h"
+#include "engine/history.h"
 #include "engine/lcdgrid.h"
+#include "engine/stackcmds.h"
 
 static const Command enterRow[] = {
     {"Enter", "dup", "Copy the number on the top of the stack.", commandCB, enterCmd},
@@ -80,6 +82,17 @@ static const Command namedRow[] = {
     {"Fix", "fix", "Show n digits after the point (n on level 1).", commandCB, fixCmd},
     {"Sci", "sci", "Show n digits and an exponent (n on level 1).", commandCB, sciCmd},
     {"Std", "std", "Show up to 15 significant digits.", commandCB, stdCmd},
+    {"Undo", "undo", "Take back the last step.", commandCB, undoCmd},
+    {"Redo", "redo", "Do the last undone step again.", commandCB, redoCmd},
+    {"LastArg", "lastarg", "Copy the last arguments taken.", commandCB, lastargCmd},
+    {"Over", "over", "Copy the number on level 2 to the top.", commandCB, overCmd},
+    {"Rot", "rot", "Move the number on level 3 to the top.", commandCB, rotCmd},
+    {"Unrot", "unrot", "Move the number on the top to level 3.", commandCB, unrotCmd},
+    {"Roll", "roll", "Move the number on level n to the top.", commandCB, rollCmd},
+    {"RollD", "rolld", "Move the number on the top to level n.", commandCB, rolldCmd},
+    {"Pick", "pick", "Copy the number on level n to the top.", commandCB, pickCmd},
+    {"Depth", "depth", "The number of levels of the stack.", commandCB, depthCmd},
+    {"Nip", "nip", "Delete the number on level 2.", commandCB, nipCmd},
 };
 
 template <size_t N>

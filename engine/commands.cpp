@@ -14,6 +14,7 @@
 #include "engine/dispatch.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
+#include "engine/history.h"
 #include "engine/modes.h"
 #include "engine/stack.h"
 #include "numbers/constants.h"
@@ -35,7 +36,7 @@ static void runUnary(const char *name, Number *(*operation)(const Number *))
     Number *result = operation(x);
     if (result) {
         pushStack(result);
-        freeNumber(x);
+        recordValue(x, 1);
     } else {
         pushStack(x);
     }
@@ -47,8 +48,8 @@ static void finishBinary(Number *result, Number *y, Number *x)
 {
     if (result) {
         pushStack(result);
-        freeNumber(x);
-        freeNumber(y);
+        Number *taken[] = {x, y};
+        recordStep(taken, 2, 1);
     } else {
         pushStack(y);
         pushStack(x);
@@ -79,7 +80,7 @@ static void runPower(const char *name, Number *constant, bool constantIsBase)
     freeNumber(constant);
     if (result) {
         pushStack(result);
-        freeNumber(x);
+        recordValue(x, 1);
     } else {
         pushStack(x);
     }
@@ -140,6 +141,7 @@ void swapCmd(void)
     Number *y = popStack();
     pushStack(x);
     pushStack(y);
+    recordRoll(2, false);
 }
 
 // Enter enters a number being typed, and duplicates level 1 otherwise.
@@ -152,6 +154,7 @@ void enterCmd(void)
     if (checkArgs("Dup", 1))
         return;
     pushStack(setNumberNumber(newNumber(), peekStack(0)));
+    recordStep(nullptr, 0, 1);
 }
 
 // No auto-enter: a number standing in the entry line stays there.
@@ -159,13 +162,14 @@ void dropCmd(void)
 {
     if (checkArgs("Drop", 1))
         return;
-    freeNumber(popStack());
+    recordValue(popStack(), 0);
 }
 
 void piCmd(void)
 {
     enterEntry();
     pushStack(setNumberReal(newNumber(), piReal));
+    recordStep(nullptr, 0, 1);
 }
 
 // A complex number on level 1 is taken apart into the two numbers that build
@@ -182,7 +186,7 @@ static void takeCmplxApart(void)
         pushStack(setNumberReal(newNumber(), z->re));
         pushStack(setNumberReal(newNumber(), z->im));
     }
-    freeNumber(n);
+    recordValue(n, 2);
 }
 
 void cplxCmd(void)
@@ -203,10 +207,10 @@ void cplxCmd(void)
         return;
     }
     Cmplx *c = setCmplxModeReal(newCmplx(), getNumberReal(y), getNumberReal(x));
-    freeNumber(x);
-    freeNumber(y);
     pushStack(setNumberCmplx(newNumber(), c));
     freeCmplx(c);
+    Number *taken[] = {x, y};
+    recordStep(taken, 2, 1);
 }
 
 static void setMatrixArgError(void)
@@ -252,37 +256,24 @@ static void buildMatrix(void)
         pushStack(r);
         return;
     }
-    freeNumber(r);
-    freeNumber(c);
-    // The first element stored is the last position, which sizes the array at
-    // once. The popped Numbers themselves go into the matrix, and the matrix
-    // itself into the pushed Number: no copy, so that wrapping a value costs
-    // the same however deeply it is nested.
-    Matrix *m = newMatrix();
-    for (int32_t row = rows - 1; row >= 0; row--)
-        for (int32_t col = cols - 1; col >= 0; col--)
-            wrapMatrixElement(m, popStack(), row, col);
-    pushStack(wrapNumberMatrix(m));
+    // The popped Numbers themselves go into the matrix; the history keeps the
+    // counts, and an undo takes the matrix apart again.
+    pushStack(wrapStackMatrix(rows, cols));
+    recordMatrixBuild(r, c, rows, cols);
 }
 
 // The elements move onto the Stack themselves, then the counts: exactly what
-// building the same matrix takes.
+// building the same matrix takes; an undo builds it again.
 static void takeMatrixApart(void)
 {
     Number *n = popStack();
     Matrix *m = getNumberMatrix(n);
     int32_t rows = m->rows;
     int32_t cols = m->cols;
-    int64_t size = static_cast<int64_t>(rows) * cols;
-    for (int64_t i = 0; i < size; i++) {
-        if (!m->elements[i])
-            fatalError(stderr, "matrixCmd(NULL)\n");
-        pushStack(m->elements[i]);
-        m->elements[i] = nullptr; // now the Stack's; freeing the matrix passes over it
-    }
+    unwrapStackMatrix(n);
     pushStack(setNumberDouble(newNumber(), cols));
     pushStack(setNumberDouble(newNumber(), rows));
-    freeNumber(n);
+    recordMatrixSplit(rows, cols);
 }
 
 void matrixCmd(void)
@@ -325,7 +316,8 @@ static void runFormat(const char *name, int format)
         return;
     }
     setFormatMode(format, static_cast<int>(n->value));
-    freeNumber(popStack());
+    // The count taken is a step; the format itself, a mode, is none.
+    recordValue(popStack(), 0);
 }
 
 void fixCmd(void) { runFormat("fix", FIXED); }

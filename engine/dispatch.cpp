@@ -13,6 +13,7 @@
 #include "engine/commands.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
+#include "engine/history.h"
 #include "engine/lcdgrid.h"
 #include "engine/stack.h"
 
@@ -43,6 +44,7 @@ void enterText(const char *text)
         return;
     }
     pushStack(n);
+    recordStep(nullptr, 0, 1);
     // What follows the number is a command name: '12sin'.
     if (consumed >= 0 && static_cast<size_t>(consumed) < strlen(text))
         lookupCommand(text + consumed);

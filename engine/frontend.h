@@ -44,6 +44,11 @@
 // clearAll for the Clear menu item.
 #include "engine/lcdgrid.h"
 
+// The history of steps: undoCmd and redoCmd with getUndoStepCount and
+// getRedoStepCount for the Edit menu, setHistoryRecording for vexa-cli
+// --no-undo, beginStepGroup and endStepGroup around a paste fed in pieces.
+#include "engine/history.h"
+
 // chooseFonts and faceAnswers: whether the window draws with the core fonts or
 // scales its faces through Xft, and with which face and size.
 #include "engine/fontchoice.h"

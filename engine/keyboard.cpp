@@ -8,6 +8,7 @@
 #include "engine/commands.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
+#include "engine/history.h"
 #include "engine/lcdgrid.h"
 
 // The keysym that a byte without a key event stands for. Bytes without a key
@@ -131,6 +132,12 @@ void handleKeysym(unsigned long keysym, char c)
 // those moments too.
 void feedKeys(const char *bytes, size_t length)
 {
+    // Bytes fed at once are one step, so that a paste is undone whole; one
+    // byte is a typed key, after which an entered line and its command are
+    // two steps.
+    bool paste = length > 1;
+    if (paste)
+        beginStepGroup();
     holdLCDRedraw();
     for (size_t k = 0; k < length; k++) {
         handleTranslatedKey(keysymForChar(bytes[k]), bytes[k], true);
@@ -138,4 +145,6 @@ void feedKeys(const char *bytes, size_t length)
             layoutLCD();
     }
     releaseLCDRedraw();
+    if (paste)
+        endStepGroup();
 }

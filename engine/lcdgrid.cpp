@@ -9,6 +9,7 @@
 
 #include "engine/entry.h"
 #include "engine/errorline.h"
+#include "engine/history.h"
 #include "engine/stack.h"
 #include "numbers/fatal.h"
 #include "numbers/number.h"
@@ -194,9 +195,10 @@ void redrawLCD(void)
         lcdDrawer();
 }
 
+// The Stack is kept whole by the history, so that an undo gives it back.
 void clearAll(void)
 {
-    clearStack();
+    clearStackStep();
     clearError();
     clearEntry();
     redrawLCD();

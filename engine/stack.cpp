@@ -229,6 +229,131 @@ void clearStack(void)
     stackDepth = 0;
 }
 
+void rollStack(int n)
+{
+    if (n < 1 || n > stackDepth)
+        fatalError(stderr, "rollStack: no such level\n");
+    StackNode *node = stackTop;
+    Number *carried = node->number;
+    for (int i = 1; i < n; i++) {
+        node = node->next;
+        Number *held = node->number;
+        node->number = carried;
+        carried = held;
+    }
+    stackTop->number = carried;
+}
+
+void rollDownStack(int n)
+{
+    if (n < 1 || n > stackDepth)
+        fatalError(stderr, "rollDownStack: no such level\n");
+    StackNode *node = stackTop;
+    Number *top = node->number;
+    for (int i = 1; i < n; i++) {
+        node->number = node->next->number;
+        node = node->next;
+    }
+    node->number = top;
+}
+
+// The first element stored is the last position, which sizes the array at
+// once; the matrix itself goes into the Number, so that wrapping a value costs
+// the same however deeply it is nested.
+Number *wrapStackMatrix(int rows, int cols)
+{
+    if (rows < 1 || cols < 1 || static_cast<int64_t>(rows) * cols > stackDepth)
+        fatalError(stderr, "wrapStackMatrix: too few entries\n");
+    Matrix *m = newMatrix();
+    for (int row = rows - 1; row >= 0; row--)
+        for (int col = cols - 1; col >= 0; col--)
+            wrapMatrixElement(m, popStack(), row, col);
+    return wrapNumberMatrix(m);
+}
+
+void unwrapStackMatrix(Number *n)
+{
+    Matrix *m = getNumberMatrix(n);
+    int64_t size = static_cast<int64_t>(m->rows) * m->cols;
+    for (int64_t i = 0; i < size; i++) {
+        if (!m->elements[i])
+            fatalError(stderr, "matrixCmd(NULL)\n");
+        pushStack(m->elements[i]);
+        m->elements[i] = nullptr; // now the Stack's; freeing the matrix passes over it
+    }
+    freeNumber(n);
+}
+
+// Everything the Stack's functions keep, as one record: a detached Stack is
+// this record on the heap.
+struct StackList {
+    StackNode *top;
+    int32_t depth;
+    StackBlock *pool;
+    StackSlab *lastSlab;
+    int32_t blockCount;
+    StackBlock *firstFree;
+};
+
+static StackList saveStackState(void)
+{
+    return {stackTop, stackDepth, stackPool, lastSlab, blockCount, firstFree};
+}
+
+static void restoreStackState(const StackList &state)
+{
+    stackTop = state.top;
+    stackDepth = state.depth;
+    stackPool = state.pool;
+    lastSlab = state.lastSlab;
+    blockCount = state.blockCount;
+    firstFree = state.firstFree;
+}
+
+// The slabs of a pool are chained from the first block's slab.
+static void freeStackPool(StackBlock *pool)
+{
+    StackSlab *slab = pool ? slabOf(pool) : nullptr;
+    while (slab) {
+        StackSlab *next = slab->next;
+        free(slab);
+        slab = next;
+    }
+}
+
+StackList *detachStack(void)
+{
+    if (!stackPool)
+        initStack();
+    auto *list = static_cast<StackList *>(checkedMalloc(sizeof(StackList), "Malloc"));
+    *list = saveStackState();
+    restoreStackState({nullptr, 0, nullptr, nullptr, 0, nullptr});
+    initStack();
+    return list;
+}
+
+void attachStack(StackList *list)
+{
+    if (stackDepth != 0)
+        fatalError(stderr, "attachStack: the Stack is not empty\n");
+    freeStackPool(stackPool);
+    restoreStackState(*list);
+    free(list);
+}
+
+int getStackListDepth(const StackList *list)
+{
+    return list->depth;
+}
+
+void freeStackList(StackList *list)
+{
+    for (StackNode *node = list->top; node; node = node->next)
+        freeNumber(node->number);
+    freeStackPool(list->pool);
+    free(list);
+}
+
 int getStackBlockCount(void)
 {
     return blockCount;

@@ -106,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     setQuitHandler(stopFeeding);
     quitRequested = 0;
 
+    clearHistory();
     clearStack();
     clearEntry();
     clearError();
@@ -139,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     printTopValues();
 
+    clearHistory();
     clearStack();
     clearEntry();
     clearError();

@@ -7,6 +7,7 @@
 
 #include "engine/entry.h"
 #include "engine/errorline.h"
+#include "engine/history.h"
 #include "engine/lcdgrid.h"
 #include "engine/modes.h"
 #include "engine/stack.h"
@@ -16,6 +17,7 @@ void resetCalculator(void)
 {
     initConstants();
     initStack();
+    clearHistory();
     clearStack();
     clearEntry();
     clearError();

@@ -14,6 +14,7 @@
 #include "engine/dispatch.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
+#include "engine/history.h"
 #include "engine/lcdgrid.h"
 #include "engine/modes.h"
 #include "engine/stack.h"
@@ -88,7 +89,7 @@ TEST(CommandLookup, EveryNameFindsItsOwnEntry)
             EXPECT_EQ(findCommand(entry->name, &matches), entry) << entry->name;
             EXPECT_EQ(matches, 1) << entry->name;
         }
-    EXPECT_EQ(named, 35);
+    EXPECT_EQ(named, 46);
 }
 
 // The shortest unique form of every name, in table order: it finds the name,
@@ -104,8 +105,10 @@ TEST(CommandLookup, ShortestForms)
         {"cp", "cplx"},  {"com", "complex"},  {"mt", "mtrx"},  {"ma", "matrix"},
         {"q", "quit"},   {"cl", "clear"},
         {"ab", "abs"},   {"ar", "arg"},       {"con", "conj"}, {"mo", "mod"},
-        {"tr", "trn"},   {"de", "det"},       {"f", "fix"},    {"sc", "sci"},
-        {"st", "std"},
+        {"tr", "trn"},   {"det", "det"},      {"f", "fix"},    {"sc", "sci"},
+        {"st", "std"},   {"und", "undo"},     {"re", "redo"},  {"la", "lastarg"},
+        {"o", "over"},   {"rot", "rot"},      {"unr", "unrot"}, {"roll", "roll"},
+        {"rolld", "rolld"}, {"pic", "pick"},  {"dep", "depth"}, {"ni", "nip"},
     };
     for (const auto &form : forms) {
         SCOPED_TRACE(form[0]);
@@ -163,9 +166,9 @@ TEST(CommandLookup, PrefixesWholeNamesAndCase)
         {"co", nullptr, 3},       // cos, complex, conj
         {"c", nullptr, 5},        // cos, cplx, complex, clear, conj
         {"m", nullptr, 3},        // two names of one action still differ, and mod
-        {"d", nullptr, 3},        // dup, drop, det
+        {"d", nullptr, 4},        // dup, drop, det, depth
         {"a", nullptr, 5},        // asin, acos, atan, abs, arg
-        {"n", nullptr, 2},
+        {"n", nullptr, 3},        // neg, nroot, nip
         {"t", nullptr, 3},        // tan, tenx, trn
         {"matri", "matrix", 1},
         {"qui", "quit", 1},
@@ -359,8 +362,9 @@ TEST(Buttons, CommandButtonsEnterTheLineFirst)
                 continue;
             void (*action)(void) = entry->data.action;
             // Enter with text only enters; the others do not run a command.
+            // Undo and redo leave the line as it is.
             if (action == enterCmd || action == dropCmd || action == deleteEntryChar ||
-                action == clearAll || action == quitCmd)
+                action == clearAll || action == quitCmd || action == undoCmd || action == redoCmd)
                 continue;
             SCOPED_TRACE(entry->label);
             resetCalculator();
@@ -379,7 +383,7 @@ TEST(Buttons, CommandButtonsEnterTheLineFirst)
             EXPECT_EQ(getErrorText(), pushedError);
             checked++;
         }
-    EXPECT_EQ(checked, 34);
+    EXPECT_EQ(checked, 43);
 }
 
 TEST(Buttons, DropLeavesTheLineAndDelNeverDrops)

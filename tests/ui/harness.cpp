@@ -96,7 +96,7 @@ const char *serverSkipReason(void)
     return skipReason.c_str();
 }
 
-UiServer *startServer(int width, int height)
+UiServer *startServer(int width, int height, int dpi)
 {
     if (!onPath("Xvfb")) {
         skipReason = "Xvfb is not installed (bash scripts/setup installs it): GUI test skipped";
@@ -117,8 +117,13 @@ UiServer *startServer(int width, int height)
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
+        std::string resolution = std::to_string(dpi);
+        std::vector<const char *> args = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
+                                          screen.c_str(), "-nolisten", "tcp", "-noreset"};
+        if (dpi > 0)
+            args.insert(args.end(), {"-dpi", resolution.c_str()});
+        args.push_back(nullptr);
+        execvp("Xvfb", const_cast<char *const *>(args.data()));
         _exit(127);
     }
     close(fds[1]);

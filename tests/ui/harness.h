@@ -36,7 +36,8 @@ struct UiServer {
 
 // Starts Xvfb with one 1280 x 1024 x 24 screen and connects to it. Null when
 // Xvfb is not installed or does not start; serverSkipReason() then says why.
-UiServer *startServer(int width = 1280, int height = 1024);
+// With dpi, the screen's size in millimetres makes that resolution (Xvfb -dpi).
+UiServer *startServer(int width = 1280, int height = 1024, int dpi = 0);
 const char *serverSkipReason(void);
 void stopServer(UiServer *server);
 

@@ -1,5 +1,6 @@
 // The window's fonts at any resolution: at Xft.dpi 192 (given to the toolkit
-// or set on the server as xrdb does) the window opens about twice as large and
+// or set on the server as xrdb does) or on a screen of 192 DPI without it, the
+// window opens about twice as large and
 // its display draws DejaVu Sans Mono with a cell twice the 12x24 one, read back
 // from the screen; -fa and -fs give the cell of the face and size asked for;
 // a face or size that does not exist leaves the core fonts with one warning.
@@ -114,6 +115,29 @@ TEST_F(FontsTest, AtXftDpi192TheWindowIsTwiceAsLargeAndItsDisplayReadsBack)
         EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "12")) << lcdDump(server, app);
         EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "5")) << lcdDump(server, app);
     }
+}
+
+TEST_F(FontsTest, AScreenOf192DpiScalesWithoutXftDpi)
+{
+    start();
+    UiRect plain = windowRect(server, app->shell);
+    closeVexa(app);
+    app = nullptr;
+    stopServer(server);
+    server = startServer(1280, 1024, 192);
+    ASSERT_TRUE(server) << serverSkipReason();
+    // The resolution that the screen's size in millimetres gives, as Xvfb rounds it.
+    Display *d = server->display;
+    double dpi = DisplayHeight(d, DefaultScreen(d)) * 25.4 / DisplayHeightMM(d, DefaultScreen(d));
+    ASSERT_NEAR(dpi, 192, 1);
+    start();
+    setLCDFace(app, defaultFace, 15, dpi);
+    UiRect scaled = windowRect(server, app->shell);
+    EXPECT_NEAR(double(scaled.width) / plain.width, 2.0, 0.1);
+    EXPECT_NEAR(double(scaled.height) / plain.height, 2.0, 0.1);
+    expectGridOfCell(24, 48);
+    typeText(server, "9 9*");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "81")) << lcdDump(server, app);
 }
 
 TEST_F(FontsTest, FaceAndSizeGiveTheirCell)
