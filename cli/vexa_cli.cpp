@@ -359,11 +359,6 @@ int main(int argc, char **argv)
         startState(options.stateFile);
         setGivenModes(options, false);
     }
-    setBaseMode(options.base);
-    setRadixMode(options.angle);
-    setPolarMode(options.coords);
-    setFormatMode(options.format, options.formatDigits);
-    setShortLCD(options.displayLength);
     setHistoryRecording(options.undo);
     setQuitHandler(stopFeeding);
 
