@@ -32,18 +32,20 @@ static FcPattern *matchFace(Display *display, int screen, const char *name, doub
     FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(name));
     if (!pattern)
         return nullptr;
+    // A name without a family (":bold") asks for the default face. The
+    // pattern's additions fail only on an exhausted heap.
     FcChar8 *family = nullptr;
-    if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) != FcResultMatch) {
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(defaultLCDFace));
-        FcPatternGetString(pattern, FC_FAMILY, 0, &family);
-    }
+    if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) != FcResultMatch &&
+        (!FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(defaultLCDFace)) ||
+         FcPatternGetString(pattern, FC_FAMILY, 0, &family) != FcResultMatch))
+        fatalPerror("Malloc");
     std::string asked = reinterpret_cast<const char *>(family);
     // The size is the one chosen, measured at the window's resolution.
     FcPatternDel(pattern, FC_SIZE);
     FcPatternDel(pattern, FC_PIXEL_SIZE);
     FcPatternDel(pattern, FC_DPI);
-    FcPatternAddDouble(pattern, FC_SIZE, points);
-    FcPatternAddDouble(pattern, FC_DPI, dpi);
+    if (!FcPatternAddDouble(pattern, FC_SIZE, points) || !FcPatternAddDouble(pattern, FC_DPI, dpi))
+        fatalPerror("Malloc");
     FcResult result;
     FcPattern *match = XftFontMatch(display, screen, pattern, &result);
     FcPatternDestroy(pattern);

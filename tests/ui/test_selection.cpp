@@ -605,6 +605,32 @@ TEST_F(SelectionTest, PasteFallsBackToPrimary)
     EXPECT_EQ(appStderr(app), "");
 }
 
+// A paste is one step for undo, from the Paste keys as from the middle
+// button: the three numbers and the sum it typed go back at once.
+TEST_F(SelectionTest, APasteIsUndoneWhole)
+{
+    start();
+    xclipIn("1 2 3 +", "clipboard");
+    xclipIn("4 5 6 +");
+    struct Way {
+        const char *name;
+        bool middleButton;  // else Ctrl+v
+        const char *sum;
+    } ways[] = {{"Ctrl+v", false, "5"}, {"the middle button", true, "11"}};
+    typeText(server, "7 ");
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        if (way.middleButton)
+            clickCell(10, 3, 2);
+        else
+            ASSERT_TRUE(pressKey(server, "ctrl+v"));
+        ASSERT_TRUE(showsTop(way.sum)) << lcdDump(server, app);
+        typeText(server, "undo ");
+        EXPECT_TRUE(showsTop("7")) << lcdDump(server, app);
+        EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "")) << lcdDump(server, app);
+    }
+}
+
 // ---- An owner of PRIMARY inside the test, on its own connection: one that
 // never answers, one that starts a transfer in pieces (INCR) and disappears,
 // and one that sends a large text in pieces as the conventions describe.
