@@ -5,6 +5,7 @@
 #include <Xm/CascadeB.h>
 #include <Xm/PushBG.h>
 #include <Xm/RowColumn.h>
+#include <Xm/SeparatoG.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@ struct MenuItem {
     const char *acceleratorText; // shown beside the label, or null
     XtCallbackProc callback;
     int clientData;              // a mode value, or 0
+    KeySym mnemonic = 0;         // the keysym of the letter underlined, or 0
 };
 
 struct Cascade {
@@ -44,7 +46,11 @@ static const MenuItem fileItems[] = {
     {"Quit", "Ctrl<Key>c", "Ctrl+c", quitCB, 0},
 };
 
+// An item without a name is a separator.
 static const MenuItem editItems[] = {
+    {"Undo", "Ctrl<Key>z", "Ctrl+z", undoCB, 0, XK_U},
+    {"Redo", "Ctrl<Key>y,Shift Ctrl<Key>z", "Ctrl+y", redoCB, 0, XK_R},
+    {nullptr, nullptr, nullptr, nullptr, 0},
     {"Copy", "Ctrl<Key>Insert,Shift Ctrl<Key>c", "Ctrl+Insert", copyCB, 0},
     {"Paste", "Shift<Key>Insert,Ctrl<Key>v,Shift Ctrl<Key>v", "Shift+Insert", pasteCB, 0},
 };
@@ -123,8 +129,14 @@ static void createItems(Widget pulldown, const Cascade &cascade)
 {
     for (int i = 0; i < cascade.itemCount; i++) {
         const MenuItem &item = cascade.items[i];
+        if (!item.name) {
+            XtCreateManagedWidget("separator", xmSeparatorGadgetClass, pulldown, nullptr, 0);
+            continue;
+        }
         XmString acceleratorText = nullptr;
         ResourceArgs set = {};
+        if (item.mnemonic)
+            addArg(&set, XmNmnemonic, static_cast<XtArgVal>(item.mnemonic));
         if (item.accelerator) {
             acceleratorText = XmStringCreateLocalized(const_cast<char *>(item.acceleratorText));
             addArg(&set, XmNaccelerator, reinterpret_cast<XtArgVal>(item.accelerator));
@@ -157,6 +169,34 @@ static void fillPulldown(Widget pulldown, const Cascade &cascade)
     }
 }
 
+// Undo and Redo show greyed while there is nothing to undo or redo: they are
+// set as the menu is about to show, and made sensitive again once it is down,
+// so that their keys always reach the history, which does nothing when empty.
+static Widget undoItem = nullptr;
+static Widget redoItem = nullptr;
+
+static void showEditItemsCB(Widget, XtPointer, XtPointer)
+{
+    XtSetSensitive(undoItem, getUndoStepCount() > 0);
+    XtSetSensitive(redoItem, getRedoStepCount() > 0);
+}
+
+static void wakeEditItemsCB(Widget, XtPointer, XtPointer)
+{
+    XtSetSensitive(undoItem, True);
+    XtSetSensitive(redoItem, True);
+}
+
+static void watchEditMenu(Widget cascade, Widget pulldown)
+{
+    undoItem = XtNameToWidget(pulldown, "Undo");
+    redoItem = XtNameToWidget(pulldown, "Redo");
+    if (!undoItem || !redoItem)
+        fatalError(stderr, "Error: the Edit menu has no Undo or Redo\n");
+    XtAddCallback(cascade, XmNcascadingCallback, showEditItemsCB, nullptr);
+    XtAddCallback(pulldown, XmNunmapCallback, wakeEditItemsCB, nullptr);
+}
+
 // The bar's three pull-down menus and cascades first, then the contents of
 // each menu in turn; the bar is managed last.
 Widget createMenuBar(Widget mainWindow)
@@ -171,6 +211,9 @@ Widget createMenuBar(Widget mainWindow)
     XtVaSetValues(menuBar, XmNmenuHelpWidget, cascades[BAR_COUNT - 1], nullptr);
     for (int i = 0; i < BAR_COUNT; i++)
         fillPulldown(pulldowns[i], barCascades[i]);
+    for (int i = 0; i < BAR_COUNT; i++)
+        if (barCascades[i].items == editItems)
+            watchEditMenu(cascades[i], pulldowns[i]);
     XtManageChild(menuBar);
     return menuBar;
 }
@@ -183,6 +226,20 @@ static int modeOf(XtPointer clientData)
 void clearCB(Widget, XtPointer, XtPointer)
 {
     clearAll();
+    redrawLCD();
+}
+
+void undoCB(Widget, XtPointer, XtPointer)
+{
+    clearError();
+    undoCmd();
+    redrawLCD();
+}
+
+void redoCB(Widget, XtPointer, XtPointer)
+{
+    clearError();
+    redoCmd();
     redrawLCD();
 }
 

@@ -1,4 +1,4 @@
-// The menu bar of the main window: File (clear, quit), Edit (copy, paste),
+// The menu bar of the main window: File (clear, quit), Edit (undo, redo, copy, paste),
 // Options (base, angle, coordinate form, display length, display format) and
 // Help. Every item is a push-button gadget;
 // the widgets belong to the main window and live as long as the program.
@@ -12,6 +12,8 @@ Widget createMenuBar(Widget mainWindow);
 // client data; the others use nothing.
 void clearCB(Widget widget, XtPointer clientData, XtPointer callData);
 void quitCB(Widget widget, XtPointer clientData, XtPointer callData);
+void undoCB(Widget widget, XtPointer clientData, XtPointer callData);
+void redoCB(Widget widget, XtPointer clientData, XtPointer callData);
 void copyCB(Widget widget, XtPointer clientData, XtPointer callData);
 void pasteCB(Widget widget, XtPointer clientData, XtPointer callData);
 void baseCB(Widget widget, XtPointer clientData, XtPointer callData);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -221,6 +222,82 @@ TEST(Stack, PoolMatchesTheFirstFreeBlockRule)
         pushStack(nullptr);
 }
 #endif
+
+// The turning functions move values, not nodes: the same records at the new
+// levels, the pool untouched.
+TEST(Stack, RollsTurnTheTopLevels)
+{
+    struct Row {
+        int n;
+        bool down;
+        std::vector<int> top; // values from level 0 down, of 1 2 3 4 5 pushed in order
+    };
+    const Row rows[] = {
+        {1, false, {5, 4, 3, 2, 1}}, {2, false, {4, 5, 3, 2, 1}}, {3, false, {3, 5, 4, 2, 1}},
+        {5, false, {1, 5, 4, 3, 2}}, {1, true, {5, 4, 3, 2, 1}},  {2, true, {4, 5, 3, 2, 1}},
+        {3, true, {4, 3, 5, 2, 1}},  {5, true, {4, 3, 2, 1, 5}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::to_string(row.n) + (row.down ? " down" : " up"));
+        resetCalculator();
+        std::vector<Number *> pushed;
+        for (int v = 1; v <= 5; v++) {
+            pushed.push_back(makeRealNumber(v));
+            pushStack(pushed.back());
+        }
+        int blocks = getStackBlockCount();
+        if (row.down)
+            rollDownStack(row.n);
+        else
+            rollStack(row.n);
+        for (int level = 0; level < 5; level++)
+            EXPECT_EQ(peekStack(level), pushed[static_cast<size_t>(row.top[level] - 1)]) << level;
+        EXPECT_EQ(getStackBlockCount(), blocks);
+    }
+    resetCalculator();
+}
+
+// A detached Stack leaves an empty one with a pool of its own, and comes back
+// whole, the same records at the same levels.
+TEST(Stack, DetachedListComesBackWhole)
+{
+    resetCalculator();
+    std::vector<Number *> pushed;
+    for (int v = 0; v < 1000; v++) {
+        pushed.push_back(makeRealNumber(v));
+        pushStack(pushed.back());
+    }
+    StackList *list = detachStack();
+    EXPECT_EQ(getStackDepth(), 0);
+    EXPECT_EQ(getStackListDepth(list), 1000);
+    EXPECT_EQ(getStackBlockCount(), 1);
+    pushStack(makeRealNumber(-1));
+    freeNumber(popStack());
+    attachStack(list);
+    ASSERT_EQ(getStackDepth(), 1000);
+    for (int level = 0; level < 1000; level++)
+        ASSERT_EQ(peekStack(level), pushed[static_cast<size_t>(999 - level)]);
+    // Its pool is the old one again: pushes and pops go on from the top.
+    pushStack(makeRealNumber(1000));
+    EXPECT_EQ(getStackDepth(), 1001);
+    freeNumber(popStack());
+    freeStackList(detachStack());
+    EXPECT_EQ(getStackDepth(), 0);
+    resetCalculator();
+}
+
+TEST(StackDeathTest, AttachingOverEntriesIsFatal)
+{
+    EXPECT_EXIT(
+        {
+            resetCalculator();
+            pushStack(makeRealNumber(1));
+            StackList *list = detachStack();
+            pushStack(makeRealNumber(2));
+            attachStack(list);
+        },
+        testing::ExitedWithCode(1), "attachStack: the Stack is not empty");
+}
 
 TEST(StackDeathTest, ExhaustedHeapEndsWithMalloc)
 {

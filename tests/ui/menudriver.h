@@ -45,12 +45,16 @@ struct MenuPath {
     int bar;   // the bar's cascade: 0 File, 1 Edit, 2 Options, 3 Help
     int sub;   // in Options: 0 Base, 1 Radix, 2 Coordinate Mode, 3 Display Mode, 4 Format;
                // -1 elsewhere
-    int item;  // the item, from 0 at the top of its menu
+    int item;  // the item among those that show, from 0 at the top; -1 the last, -2 the one above
 };
 
-// The Edit menu's items.
-constexpr MenuPath COPY_ITEM = {1, -1, 0};
-constexpr MenuPath PASTE_ITEM = {1, -1, 1};
+// The Edit menu's items. Undo and Redo show (their labels in black) only when
+// they can act, so Copy and Paste are counted from the end; Redo is the
+// second item while Undo shows too.
+constexpr MenuPath UNDO_ITEM = {1, -1, 0};
+constexpr MenuPath REDO_ITEM = {1, -1, 1};
+constexpr MenuPath COPY_ITEM = {1, -1, -2};
+constexpr MenuPath PASTE_ITEM = {1, -1, -1};
 
 enum class Pick {
     F10Keys,    // F10, the mnemonic letters, Down to the item, Return
@@ -71,10 +75,11 @@ inline const char *pickName(Pick way)
     return "?";
 }
 
-// The mnemonics and the number of entries of each menu, as the menus show them.
+// The mnemonics and the number of entries of each menu, as the menus show
+// them; -1 where it varies (Edit shows 2 to 4).
 constexpr const char *BAR_MNEMONICS[] = {"f", "e", "o", "h"};
 constexpr const char *OPTIONS_MNEMONICS[] = {"b", "r", "c", "d", "f"};
-constexpr int BAR_MENU_ENTRIES[] = {2, 2, 5, 2};
+constexpr int BAR_MENU_ENTRIES[] = {2, -1, 5, 2};
 constexpr size_t BAR_CASCADES = sizeof BAR_MNEMONICS / sizeof BAR_MNEMONICS[0];
 constexpr int OPTIONS_MENU_ENTRIES[] = {4, 2, 2, 2, 4};
 
@@ -225,7 +230,8 @@ inline std::vector<std::string> inkOfText(UiServer *server, const std::string &t
     return darkInk(image, 0, image.width - 1, 0, image.height - 1);
 }
 
-// Clicks entry index of the topmost posted menu, which must show entries.
+// Clicks entry index of the topmost posted menu (counted from the end when
+// negative), which must show entries (any number when negative).
 // Like keys, a click that comes while Motif still moves its grabs to a menu
 // just posted is lost, so it waits as a person would.
 inline bool clickMenuEntry(UiServer *server, int index, int entries)
@@ -235,7 +241,12 @@ inline bool clickMenuEntry(UiServer *server, int index, int entries)
     if (menus.empty())
         return false;
     std::vector<int> middles = menuEntryMiddles(server, menus.back());
-    if (static_cast<int>(middles.size()) != entries || index >= entries)
+    int shown = static_cast<int>(middles.size());
+    if (entries >= 0 && shown != entries)
+        return false;
+    if (index < 0)
+        index += shown;
+    if (index < 0 || index >= shown)
         return false;
     clickAt(server, menus.back(), windowRect(server, menus.back()).width / 2,
             middles[static_cast<size_t>(index)]);
@@ -316,6 +327,9 @@ inline std::string pickItem(UiServer *server, UiApp *app, MenuPath path, Pick wa
         if (!waitForPostedMenus(server, posted + 1))
             return "the bar's mnemonic " + bar + " posts no menu";
         if (path.sub >= 0) {
+            // As below: a letter that comes before Motif has moved the
+            // keyboard into the menu just posted is lost on a busy machine.
+            settle(server, 60);
             pressKey(server, OPTIONS_MNEMONICS[path.sub]);
             if (!waitForPostedMenus(server, posted + 2))
                 return std::string("the mnemonic ") + OPTIONS_MNEMONICS[path.sub] +
@@ -325,7 +339,10 @@ inline std::string pickItem(UiServer *server, UiApp *app, MenuPath path, Pick wa
         // the highlight; keys that come faster than that get lost, so the
         // keys follow at a person's pace.
         settle(server, 60);
-        for (int i = 0; i < path.item; i++) {
+        int downs = path.item;
+        if (downs < 0)
+            downs += static_cast<int>(menuEntryMiddles(server, postedMenus(server).back()).size());
+        for (int i = 0; i < downs; i++) {
             Window menu = postedMenus(server).back();
             UiImage before = grabWindow(server, menu);
             pressKey(server, "Down");
