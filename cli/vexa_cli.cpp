@@ -3,6 +3,7 @@
 // keyboard's character path, as a paste into the window would be; then the
 // display (or every stack value) is printed on standard output.
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -22,13 +23,16 @@ constexpr long GRID_LIMIT = 10000;
 const char usageText[] =
     "usage: vexa-cli [--base bin|oct|dec|hex] [--angle deg|rad] [--coords rect|polar]\n"
     "                [--format std|fix:N|sci:N|eng:N] [--short] [--cols N] [--rows N]\n"
-    "                [--values] [--state FILE] [--no-undo] [-e TEXT]...\n"
+    "                [--values] [--state FILE] [--no-undo] [--memory SIZE] [-e TEXT]...\n"
     "Types each TEXT given with -e (a line still typed after it is entered), or\n"
     "else standard input, and prints the display of rows x cols cells (8 x 33\n"
     "unless given), or with --values every stack value, deepest first, after\n"
     "entering a line still typed at the end. Every error message is printed on\n"
     "standard error as it happens; the status is then 1. With --state the stack\n"
-    "and modes start from FILE and are saved back to it at the end.\n";
+    "and modes start from FILE and are saved back to it at the end. One command\n"
+    "may take the heap to SIZE bytes (K, M or G: powers of 1024; 0: no limit;\n"
+    "half the memory by default). An interrupt (Ctrl+C) stops the running\n"
+    "command and the input (status 130), a second one the program.\n";
 
 struct CliOptions {
     int base = DECIMAL;
@@ -44,6 +48,7 @@ struct CliOptions {
     // The modes given on the command line, which win over those of the state file.
     bool baseGiven = false, angleGiven = false, coordsGiven = false, formatGiven = false;
     bool undo = true;
+    size_t memoryBudget = defaultMemoryBudget();
     std::vector<const char *> expressions; // the -e texts, in order
 };
 
@@ -181,6 +186,13 @@ CliOptions readOptions(int argc, char **argv)
             options.cols = readGridSize(takeOptionValue(argc, argv, &i, "--cols"), "--cols");
         } else if (isOption(arg, "--rows", true)) {
             options.rows = readGridSize(takeOptionValue(argc, argv, &i, "--rows"), "--rows");
+        } else if (isOption(arg, "--memory", true)) {
+            const char *value = takeOptionValue(argc, argv, &i, "--memory");
+            if (!parseMemorySize(value, &options.memoryBudget)) {
+                fprintf(stderr, "vexa-cli: --memory needs a size such as 4096, 64K, 512M or 2G, "
+                        "not '%s'\n%s", value, usageText);
+                exit(2);
+            }
         } else if (strcmp(arg, "--short") == 0) {
             options.displayLength = SHORT_LCD;
         } else if (strcmp(arg, "--values") == 0) {
@@ -196,6 +208,30 @@ CliOptions readOptions(int argc, char **argv)
         }
     }
     return options;
+}
+
+// The first interrupt stops the running command and the reading; a second
+// one ends the program at once.
+void onInterrupt(int)
+{
+    if (isStopRequested())
+        _exit(130);
+    requestStop();
+}
+
+// Installed without SA_RESTART, so that an interrupt also ends a wait for input.
+void catchInterrupts(void)
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool isFeeding(void)
+{
+    return !quitRequested && !isStopRequested();
 }
 
 // Where a typed byte came from: source is the number of its -e text (from 1),
@@ -241,18 +277,18 @@ void feedByte(const char *byte, InputPlace *place)
 }
 
 // Every byte goes through the character path, as a paste does, until the text
-// ends or a typed "quit" asks to stop.
+// ends, a typed "quit" asks to stop or an interrupt comes.
 void feedText(const char *text, int source)
 {
     InputPlace place = {source, 1, 1};
-    for (const char *p = text; *p && !quitRequested; p++)
+    for (const char *p = text; *p && isFeeding(); p++)
         feedByte(p, &place);
 }
 
 // Return, for a line that still holds text once a text has been fed.
 void enterPendingLine(const char *where)
 {
-    if (hasEntry() && !quitRequested) {
+    if (hasEntry() && isFeeding()) {
         feedKeys("\n", 1);
         reportError(where);
     }
@@ -262,12 +298,12 @@ void feedInput(FILE *input)
 {
     static char buffer[65536];
     InputPlace place = {0, 1, 1};
-    while (!quitRequested) {
+    while (isFeeding()) {
         size_t got = fread(buffer, 1, sizeof buffer, input);
         if (got == 0)
             return;
         // One byte at a time, so that nothing after a typed "quit" is read.
-        for (size_t k = 0; k < got && !quitRequested; k++)
+        for (size_t k = 0; k < got && isFeeding(); k++)
             feedByte(&buffer[k], &place);
     }
 }
@@ -361,6 +397,8 @@ int main(int argc, char **argv)
     }
     setHistoryRecording(options.undo);
     setQuitHandler(stopFeeding);
+    setMemoryBudget(options.memoryBudget);
+    catchInterrupts();
 
     // The grid stays unsized while the input is fed, so the redraw after every
     // byte lays out nothing; long texts of complex values then see the final
@@ -383,6 +421,13 @@ int main(int argc, char **argv)
     // keys' own result, entry line included, so only the values enter it.
     if (options.values)
         enterPendingLine("end of input");
+    // An interrupt between two commands stopped none; it is told all the same.
+    bool interrupted = isStopRequested();
+    if (interrupted && getStopReason() != STOP_INTERRUPTED) {
+        setError("Error: Interrupted.");
+        reportError("interrupt");
+    }
+    // The saved stack is the one before the stopped command, as on any failure.
     if (options.stateFile)
         saveState();
 
@@ -394,5 +439,7 @@ int main(int argc, char **argv)
     else
         printScreen();
     fflush(stdout);
+    if (interrupted)
+        return 130;
     return errorsSeen > 0 ? 1 : 0;
 }

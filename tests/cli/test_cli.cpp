@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -79,10 +82,13 @@ struct CliRun {
     std::string err;
 };
 
-// Limits for the child: its stack in bytes and its time in seconds (0: none).
+// Limits for the child: its stack and its address space in bytes, its time in
+// seconds (0: none), and the milliseconds after which it is sent SIGINT.
 struct ChildLimits {
     rlim_t stackBytes = 0;
+    rlim_t addressSpaceBytes = 0;
     unsigned seconds = 0;
+    unsigned interruptAfterMs = 0;
 };
 
 CliRun runCli(const std::vector<std::string> &args, const std::string &input,
@@ -111,6 +117,11 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &input,
             if (setrlimit(RLIMIT_STACK, &stack) != 0)
                 _exit(126);
         }
+        if (limits.addressSpaceBytes) {
+            struct rlimit space = {limits.addressSpaceBytes, limits.addressSpaceBytes};
+            if (setrlimit(RLIMIT_AS, &space) != 0)
+                _exit(126);
+        }
         if (limits.seconds)
             alarm(limits.seconds); // survives the exec; ends a run that hangs
         dup2(in.fd, 0);
@@ -124,6 +135,10 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &input,
     if (pid < 0) {
         ADD_FAILURE() << "fork failed";
         return run;
+    }
+    if (limits.interruptAfterMs) {
+        usleep(limits.interruptAfterMs * 1000);
+        kill(pid, SIGINT);
     }
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0) {
@@ -485,6 +500,9 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2)
         {"unknown format", {"--format", "gen:2"}, "gen:2"},
         {"-e without its text", {"--values", "-e"}, "-e"},
         {"-e glued to its text", {"-e2"}, "-e2"},
+        {"memory without a size", {"--memory"}, "--memory"},
+        {"memory in a unit unknown", {"--memory", "5T"}, "5T"},
+        {"memory negative", {"--memory=-1"}, "-1"},
     };
     for (const UsageCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -584,6 +602,110 @@ TEST(CliNesting, MillionLevelsUnderASmallStack)
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, c.out);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The Address Sanitizer reserves terabytes of address space for itself, so
+// it cannot run under an address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSpaceLimitsWork = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSpaceLimitsWork = false;
+#else
+constexpr bool addressSpaceLimitsWork = true;
+#endif
+#else
+constexpr bool addressSpaceLimitsWork = true;
+#endif
+
+// A 2 x 2 matrix of four copies of level 1, levels times over; its product
+// with itself costs 8^levels products of 2 x 2 reals (nine levels: a minute).
+std::string nestText(int levels)
+{
+    std::string text = "1 2 3 4 2 2 matrix";
+    for (int i = 0; i < levels; i++)
+        text += " dup dup dup 2 2 matrix";
+    return text + " ";
+}
+
+// A command that computes too long or needs too much memory is stopped: the
+// Stack as it was before it, the message, the status, and no fatal exit.
+TEST(CliStop, StoppedCommandLeavesTheStackAsBefore)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        std::string done;    // typed first, and done
+        std::string stopped; // then the command that is stopped
+        ChildLimits limits;
+        const char *message;
+        int status;
+        bool needsAddressSpaceLimit;
+    };
+    // The signal comes well after the time the keys before the product take.
+    ChildLimits interrupt;
+    interrupt.interruptAfterMs = 1;
+    interrupt.seconds = 120;
+    ChildLimits smallSpace;
+    smallSpace.addressSpaceBytes = 64u << 20;
+    smallSpace.seconds = 60;
+    const Case cases[] = {
+        {"SIGINT in a nested product", {"--values"}, nestText(9) + "dup ", "*", interrupt,
+         "Error: Interrupted.", 130, false},
+        {"a copy beyond a budget of a mebibyte", {"--values", "--memory", "1M"}, nestText(7),
+         "dup ", ChildLimits(), "Error: Not enough memory.", 1, false},
+        {"a copy beyond half of 64 MiB of address space", {"--values"}, nestText(8), "dup ",
+         smallSpace, "Error: Not enough memory.", 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsAddressSpaceLimit && !addressSpaceLimitsWork)
+            continue;
+        ChildLimits unstopped = c.limits;
+        unstopped.interruptAfterMs = 0;
+        auto started = std::chrono::steady_clock::now();
+        CliRun before = runCli(c.args, c.done, unstopped);
+        ASSERT_EQ(before.status, 0) << before.err;
+        ChildLimits limits = c.limits;
+        if (limits.interruptAfterMs)
+            limits.interruptAfterMs = 1000 + 2 * static_cast<unsigned>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - started).count());
+        CliRun run = runCli(c.args, c.done + c.stopped, limits);
+        EXPECT_EQ(run.status, c.status);
+        // One message, told where the stopped command's key was.
+        std::string message = std::string(c.message) + "\n";
+        EXPECT_EQ(run.err.rfind("vexa-cli: ", 0), 0u) << run.err;
+        ASSERT_GE(run.err.size(), message.size()) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - message.size()), message);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.out, before.out);
+    }
+}
+
+// An interrupted run saves the --state file with the stack as it was before
+// the stopped command: nothing of the session is lost.
+TEST(CliStop, InterruptedRunSavesTheStackBeforeTheCommand)
+{
+    std::string file = stateHome() + "/interrupted.stack";
+    unlink(file.c_str());
+    auto started = std::chrono::steady_clock::now();
+    CliRun before = runCli({"--values"}, nestText(9) + "dup ");
+    ASSERT_EQ(before.status, 0) << before.err;
+    ChildLimits limits;
+    limits.seconds = 120;
+    limits.interruptAfterMs = 1000 + 2 * static_cast<unsigned>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started).count());
+    CliRun run = runCli({"--values", "--state", file}, nestText(9) + "dup *", limits);
+    EXPECT_EQ(run.status, 130) << run.err;
+    CliRun saved = runCli({"--values", "--state", file}, "");
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, before.out);
 }
 
 } // namespace
