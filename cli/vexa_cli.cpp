@@ -3,6 +3,7 @@
 // keyboard's character path, as a paste into the window would be; then the
 // display (or every stack value) is printed on standard output.
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +23,16 @@ constexpr long GRID_LIMIT = 10000;
 const char usageText[] =
     "usage: vexa-cli [--base bin|oct|dec|hex] [--angle deg|rad] [--coords rect|polar]\n"
     "                [--format std|fix:N|sci:N|eng:N] [--short] [--cols N] [--rows N]\n"
-    "                [--values] [--no-undo] [-e TEXT]...\n"
+    "                [--values] [--state FILE] [--no-undo] [--memory SIZE] [-e TEXT]...\n"
     "Types each TEXT given with -e (a line still typed after it is entered), or\n"
     "else standard input, and prints the display of rows x cols cells (8 x 33\n"
     "unless given), or with --values every stack value, deepest first, after\n"
-    "entering a line still typed at the end.\n";
+    "entering a line still typed at the end. Every error message is printed on\n"
+    "standard error as it happens; the status is then 1. With --state the stack\n"
+    "and modes start from FILE and are saved back to it at the end. One command\n"
+    "may take the heap to SIZE bytes (K, M or G: powers of 1024; 0: no limit;\n"
+    "half the memory by default). An interrupt (Ctrl+C) stops the running\n"
+    "command and the input (status 130), a second one the program.\n";
 
 struct CliOptions {
     int base = DECIMAL;
@@ -38,7 +44,11 @@ struct CliOptions {
     int rows = DEFAULT_ROWS;
     int cols = DEFAULT_COLS;
     bool values = false;
+    const char *stateFile = nullptr; // --state: the saved session to start from and save to
+    // The modes given on the command line, which win over those of the state file.
+    bool baseGiven = false, angleGiven = false, coordsGiven = false, formatGiven = false;
     bool undo = true;
+    size_t memoryBudget = defaultMemoryBudget();
     std::vector<const char *> expressions; // the -e texts, in order
 };
 
@@ -158,18 +168,31 @@ CliOptions readOptions(int argc, char **argv)
         } else if (isOption(arg, "--base", true)) {
             options.base = readModeWord(baseWords, takeOptionValue(argc, argv, &i, "--base"),
                                         "--base");
+            options.baseGiven = true;
         } else if (isOption(arg, "--angle", true)) {
             options.angle = readModeWord(angleWords, takeOptionValue(argc, argv, &i, "--angle"),
                                          "--angle");
+            options.angleGiven = true;
         } else if (isOption(arg, "--coords", true)) {
             options.coords = readModeWord(
                 coordsWords, takeOptionValue(argc, argv, &i, "--coords"), "--coords");
+            options.coordsGiven = true;
         } else if (isOption(arg, "--format", true)) {
             readFormat(takeOptionValue(argc, argv, &i, "--format"), &options);
+            options.formatGiven = true;
+        } else if (isOption(arg, "--state", true)) {
+            options.stateFile = takeOptionValue(argc, argv, &i, "--state");
         } else if (isOption(arg, "--cols", true)) {
             options.cols = readGridSize(takeOptionValue(argc, argv, &i, "--cols"), "--cols");
         } else if (isOption(arg, "--rows", true)) {
             options.rows = readGridSize(takeOptionValue(argc, argv, &i, "--rows"), "--rows");
+        } else if (isOption(arg, "--memory", true)) {
+            const char *value = takeOptionValue(argc, argv, &i, "--memory");
+            if (!parseMemorySize(value, &options.memoryBudget)) {
+                fprintf(stderr, "vexa-cli: --memory needs a size such as 4096, 64K, 512M or 2G, "
+                        "not '%s'\n%s", value, usageText);
+                exit(2);
+            }
         } else if (strcmp(arg, "--short") == 0) {
             options.displayLength = SHORT_LCD;
         } else if (strcmp(arg, "--values") == 0) {
@@ -187,31 +210,142 @@ CliOptions readOptions(int argc, char **argv)
     return options;
 }
 
-// Every byte goes through the character path, as a paste does, until the text
-// ends or a typed "quit" asks to stop.
-void feedText(const char *text)
+// The first interrupt stops the running command and the reading; a second
+// one ends the program at once.
+void onInterrupt(int)
 {
-    for (const char *p = text; *p && !quitRequested; p++)
-        feedKeys(p, 1);
+    if (isStopRequested())
+        _exit(130);
+    requestStop();
+}
+
+// Installed without SA_RESTART, so that an interrupt also ends a wait for input.
+void catchInterrupts(void)
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool isFeeding(void)
+{
+    return !quitRequested && !isStopRequested();
+}
+
+// Where a typed byte came from: source is the number of its -e text (from 1),
+// or 0 for standard input; its line and column count from 1.
+struct InputPlace {
+    int source;
+    long line;
+    long column;
+};
+
+int errorsSeen = 0;
+
+// Every key clears the error line first, so a message standing after a byte
+// is that byte's own: it is printed at once with where the byte was.
+void reportError(const char *where)
+{
+    if (!hasError())
+        return;
+    errorsSeen++;
+    fprintf(stderr, "vexa-cli: %s: %s\n", where, getErrorText());
+}
+
+void feedByte(const char *byte, InputPlace *place)
+{
+    feedKeys(byte, 1);
+    if (hasError()) {
+        char where[96];
+        if (place->source == 0)
+            snprintf(where, sizeof where, "line %ld, column %ld", place->line, place->column);
+        else if (place->line == 1)
+            snprintf(where, sizeof where, "-e %d, column %ld", place->source, place->column);
+        else
+            snprintf(where, sizeof where, "-e %d, line %ld, column %ld", place->source,
+                     place->line, place->column);
+        reportError(where);
+    }
+    if (*byte == '\n') {
+        place->line++;
+        place->column = 1;
+    } else {
+        place->column++;
+    }
+}
+
+// Every byte goes through the character path, as a paste does, until the text
+// ends, a typed "quit" asks to stop or an interrupt comes.
+void feedText(const char *text, int source)
+{
+    InputPlace place = {source, 1, 1};
+    for (const char *p = text; *p && isFeeding(); p++)
+        feedByte(p, &place);
 }
 
 // Return, for a line that still holds text once a text has been fed.
-void enterPendingLine(void)
+void enterPendingLine(const char *where)
 {
-    if (hasEntry() && !quitRequested)
+    if (hasEntry() && isFeeding()) {
         feedKeys("\n", 1);
+        reportError(where);
+    }
 }
 
 void feedInput(FILE *input)
 {
     static char buffer[65536];
-    while (!quitRequested) {
+    InputPlace place = {0, 1, 1};
+    while (isFeeding()) {
         size_t got = fread(buffer, 1, sizeof buffer, input);
         if (got == 0)
             return;
         // One byte at a time, so that nothing after a typed "quit" is read.
-        for (size_t k = 0; k < got && !quitRequested; k++)
-            feedKeys(&buffer[k], 1);
+        for (size_t k = 0; k < got && isFeeding(); k++)
+            feedByte(&buffer[k], &place);
+    }
+}
+
+// The modes of the command line: all of them, or with a state file only those
+// given, over the file's.
+void setGivenModes(const CliOptions &options, bool all)
+{
+    if (all || options.baseGiven)
+        setBaseMode(options.base);
+    if (all || options.angleGiven)
+        setRadixMode(options.angle);
+    if (all || options.coordsGiven)
+        setPolarMode(options.coords);
+    if (all || options.formatGiven)
+        setFormatMode(options.format, options.formatDigits);
+    if (all || options.displayLength == SHORT_LCD)
+        setShortLCD(options.displayLength);
+}
+
+// The saved session: refused while another program holds it, since this run's
+// result could not be saved; a bad file is put aside and the run starts empty.
+void startState(const char *file)
+{
+    setStateFile(file);
+    char message[1024];
+    if (lockStateFile(1, message, sizeof message) == STATE_BUSY) {
+        fprintf(stderr, "vexa-cli: %s is in use by another vexa; nothing was run\n", file);
+        exit(1);
+    }
+    if (!loadStateFile(message, sizeof message)) {
+        fprintf(stderr, "vexa-cli: %s\n", message);
+        errorsSeen++;
+    }
+}
+
+void saveState(void)
+{
+    char message[1024];
+    if (saveStateFile(message, sizeof message) == STATE_FAILED) {
+        fprintf(stderr, "vexa-cli: %s\n", message);
+        errorsSeen++;
     }
 }
 
@@ -256,13 +390,15 @@ int main(int argc, char **argv)
 
     initConstants();
     initStack();
-    setBaseMode(options.base);
-    setRadixMode(options.angle);
-    setPolarMode(options.coords);
-    setFormatMode(options.format, options.formatDigits);
-    setShortLCD(options.displayLength);
+    setGivenModes(options, true);
+    if (options.stateFile) {
+        startState(options.stateFile);
+        setGivenModes(options, false);
+    }
     setHistoryRecording(options.undo);
     setQuitHandler(stopFeeding);
+    setMemoryBudget(options.memoryBudget);
+    catchInterrupts();
 
     // The grid stays unsized while the input is fed, so the redraw after every
     // byte lays out nothing; long texts of complex values then see the final
@@ -273,27 +409,37 @@ int main(int argc, char **argv)
         // The newline after each text ends a word still being typed, so "-e 2 -e 3"
         // pushes two numbers; on an empty line it would duplicate level 1, and
         // "-e '2 3 +'" would leave 5 twice, so it is typed only after a word.
-        for (const char *text : options.expressions) {
-            feedText(text);
-            enterPendingLine();
+        for (size_t k = 0; k < options.expressions.size(); k++) {
+            feedText(options.expressions[k], static_cast<int>(k + 1));
+            char where[32];
+            snprintf(where, sizeof where, "end of -e %zu", k + 1);
+            enterPendingLine(where);
         }
     }
     // A script's last word, such as "2 sqrt" without a newline, would otherwise
     // wait in the entry line and be lost without a word. The screen shows the
     // keys' own result, entry line included, so only the values enter it.
     if (options.values)
-        enterPendingLine();
+        enterPendingLine("end of input");
+    // An interrupt between two commands stopped none; it is told all the same.
+    bool interrupted = isStopRequested();
+    if (interrupted && getStopReason() != STOP_INTERRUPTED) {
+        setError("Error: Interrupted.");
+        reportError("interrupt");
+    }
+    // The saved stack is the one before the stopped command, as on any failure.
+    if (options.stateFile)
+        saveState();
 
     resizeLCDGrid(options.rows, options.cols);
     layoutLCD();
 
-    if (options.values) {
+    if (options.values)
         printValues();
-        if (hasError())
-            fprintf(stderr, "%s\n", getErrorText());
-    } else {
+    else
         printScreen();
-    }
     fflush(stdout);
-    return hasError() ? 1 : 0;
+    if (interrupted)
+        return 130;
+    return errorsSeen > 0 ? 1 : 0;
 }

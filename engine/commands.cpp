@@ -153,7 +153,11 @@ void enterCmd(void)
     }
     if (checkArgs("Dup", 1))
         return;
-    pushStack(setNumberNumber(newNumber(), peekStack(0)));
+    // A copy can be as large as the heap allows: it may be stopped.
+    Number *copy = copyNumberUnlessStopped(peekStack(0));
+    if (!copy)
+        return;
+    pushStack(copy);
     recordStep(nullptr, 0, 1);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/history.h"
+#include "engine/interrupt.h"
 #include "engine/lcdgrid.h"
 #include "engine/stack.h"
 
@@ -100,7 +101,9 @@ void commandCB(void *, void *clientData, void *)
     clearError();
     if (!entry || !entry->data.action)
         return;
+    beginCommandFrame();
     entry->data.action();
+    endCommandFrame();
     redrawLCD();
 }
 

@@ -56,6 +56,11 @@
 // hasError, getErrorText, clearError: the message shown (vexa-cli's status).
 #include "engine/errorline.h"
 
+// Stopping a command: setStopPoll (the window looks for Escape while a command
+// computes), requestStop and isStopRequested (vexa-cli's SIGINT), getStopReason,
+// the memory budget (setMemoryBudget, parseMemorySize).
+#include "engine/interrupt.h"
+
 // helpTextCapacity, writeHelpText, writeCommandLines: the help window's text.
 #include "engine/helptext.h"
 

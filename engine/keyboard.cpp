@@ -9,7 +9,9 @@
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/history.h"
+#include "engine/interrupt.h"
 #include "engine/lcdgrid.h"
+#include "numbers/stopcheck.h"
 
 // The keysym that a byte without a key event stands for. Bytes without a key
 // of their own take a printable keysym, so that the byte itself is inserted.
@@ -116,7 +118,9 @@ static void actOnKeysym(unsigned long keysym, char c, bool hasText)
 void handleTranslatedKey(unsigned long keysym, char c, bool hasText)
 {
     clearError();
+    beginCommandFrame();
     actOnKeysym(keysym, c, hasText);
+    endCommandFrame();
     redrawLCD();
 }
 
@@ -129,7 +133,8 @@ void handleKeysym(unsigned long keysym, char c)
 // grid is a function of the state, except that layoutLCD keeps the old
 // picture while the entry line takes a grid's only row: after typing, a
 // one-row grid shows the moment the line was last empty, so it is laid out at
-// those moments too.
+// those moments too. An interrupt drops the bytes not yet typed; the commands
+// already done stay done.
 void feedKeys(const char *bytes, size_t length)
 {
     // Bytes fed at once are one step, so that a paste is undone whole; one
@@ -139,11 +144,15 @@ void feedKeys(const char *bytes, size_t length)
     if (paste)
         beginStepGroup();
     holdLCDRedraw();
+    beginCommandFrame();
     for (size_t k = 0; k < length; k++) {
         handleTranslatedKey(keysymForChar(bytes[k]), bytes[k], true);
         if (numRows == 1 && !hasEntry())
             layoutLCD();
+        if (mustStop() && getStopReason() == STOP_INTERRUPTED)
+            break;
     }
+    endCommandFrame();
     releaseLCDRedraw();
     if (paste)
         endStepGroup();

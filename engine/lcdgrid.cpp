@@ -152,6 +152,14 @@ void layoutLCD(void)
     }
 }
 
+void showLCDNotice(const char *text)
+{
+    if (!lcdLines || numRows <= 0)
+        return;
+    memset(lcdLines[0], ' ', static_cast<size_t>(numCols));
+    writeCells(0, 0, text, strlen(text));
+}
+
 void setShortLCD(int mode)
 {
     if (mode == LONG_LCD || mode == SHORT_LCD)

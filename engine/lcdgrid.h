@@ -24,3 +24,7 @@ void setLCDDrawer(void (*draw)(void));
 void holdLCDRedraw(void);
 void releaseLCDRedraw(void);
 void clearAll(void);                     // the "clear" command
+// Writes text over the top row, the error line's, until the next layout: a
+// word from the window while a command computes. The other rows keep the last
+// frame.
+void showLCDNotice(const char *text);

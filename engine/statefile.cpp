@@ -288,7 +288,7 @@ int loadStateFile(char *message, size_t size)
     char *text = nullptr;
     size_t length = 0;
     if (fd < 0) {
-        if (errno == ENOENT) {
+        if (errno == ENOENT || errno == ENOTDIR) {
             // Nothing kept yet: the file is made when there is something to keep.
             rememberLoaded();
             return 1;

@@ -27,7 +27,7 @@ struct ModeKey {
     const char *key;
     const ModeWord *words; // ends with a null word
     int (*get)(void);
-    void (*set)(int);
+    void (*set)(int);      // null for the format, set with its digits
 };
 
 const ModeWord baseWords[] = {
@@ -35,14 +35,24 @@ const ModeWord baseWords[] = {
 const ModeWord angleWords[] = {{"deg", DEGREES}, {"rad", RADIANS}, {nullptr, 0}};
 const ModeWord coordsWords[] = {{"rect", RECTANGULAR}, {"polar", POLAR}, {nullptr, 0}};
 const ModeWord lcdWords[] = {{"long", LONG_LCD}, {"short", SHORT_LCD}, {nullptr, 0}};
+// Every format but std carries its digit count after a colon: "fix:2".
+const ModeWord formatWords[] = {{"std", STANDARD}, {"fix", FIXED}, {"sci", SCIENTIFIC},
+                                {"eng", ENGINEERING}, {nullptr, 0}};
 
 const ModeKey modeKeys[] = {
     {"base", baseWords, getBaseMode, setBaseMode},
     {"angle", angleWords, getRadixMode, setRadixMode},
     {"coords", coordsWords, getPolarMode, setPolarMode},
     {"lcd", lcdWords, getDisplayMode, setShortLCD},
+    {"format", formatWords, getFormatMode, nullptr},
 };
 constexpr size_t MODE_KEY_COUNT = sizeof modeKeys / sizeof modeKeys[0];
+
+// The modes as read: one value a key, and the format's digit count.
+struct SavedModes {
+    int mode[MODE_KEY_COUNT];
+    int formatDigits;
+};
 
 // ---- Writing ----------------------------------------------------------------
 
@@ -100,6 +110,11 @@ void appendModes(TextBuffer *b)
             appendText(b, key.key);
             appendText(b, "=");
             appendText(b, w->word);
+            if (!key.set && mode != STANDARD) {
+                char digits[16];
+                snprintf(digits, sizeof digits, ":%d", getFormatDigits());
+                appendText(b, digits);
+            }
         }
     }
     appendText(b, "\n");
@@ -262,9 +277,23 @@ int readHeader(Reader *r)
     return 1;
 }
 
+// The digit count after a format's colon: 0 ... FORMAT_DIGITS_MAX, or -1.
+int readFormatDigits(const char *text, size_t length)
+{
+    if (length == 0 || length > 2)
+        return -1;
+    int n = 0;
+    for (size_t k = 0; k < length; k++) {
+        if (text[k] < '0' || text[k] > '9')
+            return -1;
+        n = n * 10 + (text[k] - '0');
+    }
+    return n <= FORMAT_DIGITS_MAX ? n : -1;
+}
+
 // Fills modes (in modeKeys' order) from the modes line; a mode it leaves out
 // keeps what modes held.
-int readModes(Reader *r, int *modes)
+int readModes(Reader *r, SavedModes *modes)
 {
     Line line;
     if (!takeLine(r, &line))
@@ -287,15 +316,24 @@ int readModes(Reader *r, int *modes)
             if (strlen(modeKeys[k].key) != keyLength ||
                 memcmp(modeKeys[k].key, line.words[i], keyLength) != 0)
                 continue;
+            const char *colon = static_cast<const char *>(memchr(value, ':', valueLength));
+            size_t wordLength = colon ? static_cast<size_t>(colon - value) : valueLength;
             const ModeWord *w = modeKeys[k].words;
-            while (w->word && (strlen(w->word) != valueLength ||
-                               memcmp(w->word, value, valueLength) != 0))
+            while (w->word && (strlen(w->word) != wordLength ||
+                               memcmp(w->word, value, wordLength) != 0))
                 w++;
-            if (!w->word) {
+            int digits = 0;
+            if (w->word && !modeKeys[k].set && w->mode != STANDARD)
+                digits = colon ? readFormatDigits(colon + 1, valueLength - wordLength - 1) : -1;
+            else if (colon)
+                digits = -1; // only a format other than std takes digits
+            if (!w->word || digits < 0) {
                 reportProblem(r, "\"%s\" is no mode", quoteWord(line, i, word, sizeof word));
                 return 0;
             }
-            modes[k] = w->mode;
+            modes->mode[k] = w->mode;
+            if (!modeKeys[k].set)
+                modes->formatDigits = digits;
         }
     }
     return 1;
@@ -496,10 +534,11 @@ int readStateText(const char *text, size_t length, char *problem, size_t problem
         snprintf(problem, problemSize, "it holds binary data, not text");
         return 0;
     }
-    int modes[MODE_KEY_COUNT];
+    SavedModes modes;
     for (size_t k = 0; k < MODE_KEY_COUNT; k++)
-        modes[k] = modeKeys[k].get();
-    if (!readHeader(&r) || !readModes(&r, modes))
+        modes.mode[k] = modeKeys[k].get();
+    modes.formatDigits = getFormatDigits();
+    if (!readHeader(&r) || !readModes(&r, &modes))
         return 0;
 
     // The values are written in decimal whatever the base they are shown in.
@@ -509,8 +548,12 @@ int readStateText(const char *text, size_t length, char *problem, size_t problem
     int ok = readValues(&r, &s);
     setBaseMode(shownBase);
     if (ok) {
-        for (size_t k = 0; k < MODE_KEY_COUNT; k++)
-            modeKeys[k].set(modes[k]);
+        for (size_t k = 0; k < MODE_KEY_COUNT; k++) {
+            if (modeKeys[k].set)
+                modeKeys[k].set(modes.mode[k]);
+            else
+                setFormatMode(modes.mode[k], modes.formatDigits);
+        }
     } else {
         for (size_t k = 0; k < s.depth; k++)
             freeMatrix(s.frames[k].m);

@@ -4,7 +4,7 @@
 // (where, when, locks, safety) belong to engine/statefile.
 //
 //     vexa-stack 1
-//     modes base=dec angle=rad coords=rect lcd=long
+//     modes base=dec angle=rad coords=rect lcd=long format=std
 //     0x1.8p+1                      a real: hexadecimal floating point, nan, inf
 //     c 0x1p+0 -0x1p+1              a complex value: its real and imaginary parts
 //     m 2 1                         a matrix of 2 rows, 1 column: its elements follow,
@@ -13,8 +13,10 @@
 //     end
 //
 // A real is read as the calculator reads a typed decimal number, so a script
-// may write 2.5 or 1e-3 as well. The modes line may leave a mode out (it keeps
-// its first value) and may name modes this version does not know (ignored).
+// may write 2.5 or 1e-3 as well. The display format other than std carries
+// its digit count (format=fix:2). The modes line may leave a mode out (it keeps
+// its first value; files of the first vexa that kept them have no format) and
+// may name modes this version does not know (ignored).
 #pragma once
 #include <cstddef>
 

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     setRadixMode(RADIANS);
     setPolarMode(RECTANGULAR);
     setShortLCD(LONG_LCD);
+    setFormatMode(STANDARD, 0);
 
     char *text = static_cast<char *>(malloc(size + 1));
     if (size > 0)
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             abort(); // and read back as the same values
         free(again);
         free(written);
-    } else if (getStackDepth() != 0 || getBaseMode() != DECIMAL) {
+    } else if (getStackDepth() != 0 || getBaseMode() != DECIMAL || getFormatMode() != STANDARD) {
         abort(); // a refused text changes nothing
     }
     free(text);

@@ -43,3 +43,8 @@ extern int numCols;
 // differ, kinds that do not fit, a singular matrix).
 void setError(const char *text);
 void setTypeError(const char *name);
+
+// engine/interrupt.cpp: 1 when the running command must stop, because the
+// person asked (Escape, an interrupt signal) or because it allocated more
+// than its memory budget. The number model asks through numbers/stopcheck.h.
+int isCommandStopped(void);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "numbers/stopcheck.h"
+
 void fatalError(FILE *stream, const char *message)
 {
     fputs(message, stream);
@@ -20,6 +22,7 @@ void *checkedMalloc(size_t size, const char *what)
     void *block = malloc(size ? size : 1);
     if (!block)
         fatalPerror(what);
+    checkedAllocatedBytes += size;
     return block;
 }
 
@@ -28,5 +31,6 @@ void *checkedRealloc(void *block, size_t size, const char *what)
     void *grown = realloc(block, size ? size : 1);
     if (!grown)
         fatalPerror(what);
+    checkedAllocatedBytes += size;
     return grown;
 }

@@ -20,6 +20,7 @@
 #include "numbers/fatal.h"
 #include "numbers/matrixops.h"
 #include "numbers/real.h"
+#include "numbers/stopcheck.h"
 
 static int fastPathsEnabled = 1;
 
@@ -214,8 +215,13 @@ Matrix *mulFiniteMatrix(const Matrix *a, const Matrix *b)
     double *sumIm = static_cast<double *>(checkedMalloc(n * sizeof(double), "Malloc"));
     unsigned char *sumIsComplex = static_cast<unsigned char *>(checkedMalloc(n, "Malloc"));
 
+    // A multiply-add here costs about a sixteenth of a step of the general path.
+    const int rowSteps = static_cast<int>(static_cast<size_t>(inner) * n / 16 + 1);
     Matrix *result = newShapedMatrix(rows, cols);
     for (int i = 0; i < rows; i++) {
+        // Told to stop, the rows not done stay null; the caller abandons them.
+        if (mustStopAfter(rowSteps))
+            break;
         if (anyComplex)
             mulFiniteCmplxRow(&ga, countSlots(i, inner), &gb, inner, cols, zero, sumRe, sumIm,
                               sumIsComplex);
@@ -290,7 +296,13 @@ int invFiniteRealMatrix(const Matrix *m, Matrix **result)
 
     int finished = 1;
     int singular = 0;
+    const int columnSteps = static_cast<int>(count / 8 + 1);
+    bool stopped = false;
     for (int c = 0; c < n && finished && !singular; c++) {
+        if (mustStopAfter(columnSteps)) {
+            stopped = true;
+            break;
+        }
         for (int i = 0; i < n; i++)
             if (!isFiniteDouble(w[countSlots(i, n) + static_cast<size_t>(c)]))
                 finished = 0;
@@ -342,7 +354,9 @@ int invFiniteRealMatrix(const Matrix *m, Matrix **result)
         if (!isFiniteDouble(r[i]))
             finished = 0;
 
-    if (finished) {
+    if (stopped) {
+        *result = nullptr;
+    } else if (finished) {
         if (singular) {
             setError("Inv Error: Singular matrix.");
             *result = nullptr;

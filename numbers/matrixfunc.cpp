@@ -10,6 +10,7 @@
 #include "numbers/fatal.h"
 #include "numbers/matrixops.h"
 #include "numbers/numberops.h"
+#include "numbers/stopcheck.h"
 
 static Number **slotAt(const Matrix *m, int row, int col)
 {
@@ -80,6 +81,11 @@ static int bareissDeterminant(const Matrix *m, double *det)
     double previous = 1.0;
     int exact = 1;
     for (int k = 0; k < n - 1 && exact; k++) {
+        // Told to stop, the general path is told so at its first step too.
+        if (mustStopAfter(static_cast<int>(countSlots(n - k, n - k) / 8 + 1))) {
+            exact = 0;
+            break;
+        }
         if (w[k * n + k] == 0.0) {
             int swapRow = -1;
             for (int i = k + 1; i < n && swapRow < 0; i++)
@@ -157,6 +163,11 @@ static Number *eliminationDeterminant(const Matrix *m)
         const Number *pivot = *slotAt(w, k, k);
         replaceSlot(&det, mulNumber(det, pivot));
         for (int i = k + 1; i < n; i++) {
+            if (mustStopAfter(n - k)) {
+                freeMatrix(w);
+                freeNumber(det);
+                return nullptr;
+            }
             Number *factor = divNumber(*slotAt(w, i, k), pivot);
             for (int j = k + 1; j < n; j++) {
                 Number *p = mulNumber(factor, *slotAt(w, k, j));

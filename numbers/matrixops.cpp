@@ -14,6 +14,7 @@
 #include "numbers/matrixfast.h"
 #include "numbers/numberops.h"
 #include "numbers/real.h"
+#include "numbers/stopcheck.h"
 
 static Number *elementAt(const Matrix *m, int row, int col)
 {
@@ -79,7 +80,7 @@ Matrix *negMatrix(const Matrix *m)
     Matrix *result = newShapedMatrix(m->rows, m->cols);
     size_t count = countSlots(m->rows, m->cols);
     for (size_t i = 0; i < count; i++)
-        if (!(result->elements[i] = negNumber(m->elements[i])))
+        if (mustStop() || !(result->elements[i] = negNumber(m->elements[i])))
             return abandonMatrix(result);
     return result;
 }
@@ -158,6 +159,10 @@ static Matrix *mulNestedMatrix(const Matrix *a, const Matrix *b)
         for (int j = 0; j < b->cols; j++) {
             Number *sum = setNumberReal(newNumber(), zeroReal);
             for (int k = 0; k < a->cols; k++) {
+                if (mustStop()) {
+                    freeNumber(sum);
+                    return abandonMatrix(result);
+                }
                 Number *p = mulNumber(elementAt(a, i, k), elementAt(b, k, j));
                 Number *next = p ? addNumber(sum, p) : nullptr;
                 freeNumber(p);
@@ -200,16 +205,22 @@ Matrix *mulMatrix(const Matrix *a, const Matrix *b)
         for (int i = 0; i < a->rows; i++)
             for (int j = 0; j < b->cols; j++) {
                 Number **slot = &fast->elements[countSlots(i, b->cols) + static_cast<size_t>(j)];
-                if (!*slot)
-                    *slot = productElement(a, b, i, j);
+                if (*slot)
+                    continue;
+                if (mustStop())
+                    return abandonMatrix(fast);
+                *slot = productElement(a, b, i, j);
             }
         return fast;
     }
 
     Matrix *result = newShapedMatrix(a->rows, b->cols);
     for (int i = 0; i < a->rows; i++)
-        for (int j = 0; j < b->cols; j++)
+        for (int j = 0; j < b->cols; j++) {
+            if (mustStop())
+                return abandonMatrix(result);
             result->elements[countSlots(i, b->cols) + static_cast<size_t>(j)] = productElement(a, b, i, j);
+        }
     return result;
 }
 
@@ -223,7 +234,7 @@ static Matrix *combineMatrix(const Matrix *a, const Matrix *b,
     Matrix *result = newShapedMatrix(a->rows, a->cols);
     size_t count = countSlots(a->rows, a->cols);
     for (size_t i = 0; i < count; i++)
-        if (!(result->elements[i] = op(a->elements[i], b->elements[i])))
+        if (mustStop() || !(result->elements[i] = op(a->elements[i], b->elements[i])))
             return abandonMatrix(result);
     return result;
 }
@@ -261,7 +272,7 @@ static Matrix *scaleMatrix(const Matrix *m, const Number *scalar,
     Matrix *result = newShapedMatrix(m->rows, m->cols);
     size_t count = countSlots(m->rows, m->cols);
     for (size_t i = 0; i < count; i++)
-        if (!(result->elements[i] = op(m->elements[i], scalar)))
+        if (mustStop() || !(result->elements[i] = op(m->elements[i], scalar)))
             return abandonMatrix(result);
     return result;
 }
@@ -500,6 +511,11 @@ Matrix *invMatrix(const Matrix *m)
         for (int i = 0; i < n; i++) {
             if (i == c)
                 continue;
+            if (mustStop()) {
+                freeMatrix(work);
+                freeMatrix(result);
+                return nullptr;
+            }
             Number **rowW = &w[countSlots(i, n)];
             Number **rowR = &r[countSlots(i, n)];
             const Number *factor = rowW[c];

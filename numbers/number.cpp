@@ -8,6 +8,7 @@
 #include "numbers/fatal.h"
 #include "numbers/real.h"
 #include "numbers/realformat.h"
+#include "numbers/stopcheck.h"
 
 Number *newNumber(void)
 {
@@ -282,15 +283,17 @@ void wrapMatrixElement(Matrix *m, Number *n, int row, int col)
 }
 
 // A matrix element is copied at once as an empty matrix in its Number, and
-// filled when the walk comes to it.
-Matrix *setMatrixMatrix(Matrix *dst, const Matrix *src)
+// filled when the walk comes to it. A stoppable walk asks mustStop for every
+// element and, told to stop, leaves the slots not yet copied null and the
+// matrices not yet reached empty (so that freeMatrix frees the part made)
+// and returns 0.
+static int copyMatrixWalk(Matrix *dst, const Matrix *src, bool stoppable)
 {
-    checkMatrix(dst, "setMatrixMatrix(NULL)\n");
-    checkMatrix(src, "setMatrixMatrix(NULL)\n");
     WalkList pending;
     startWalk(&pending);
     pushWalk(&pending, dst, src);
-    while (pending.count > 0) {
+    int complete = 1;
+    while (pending.count > 0 && complete) {
         WalkItem item = pending.items[--pending.count];
         size_t count = countSlots(item.src->rows, item.src->cols);
         Number **elements = static_cast<Number **>(checkedMalloc(count * sizeof(Number *), "Malloc"));
@@ -299,7 +302,9 @@ Matrix *setMatrixMatrix(Matrix *dst, const Matrix *src)
         item.dst->cols = item.src->cols;
         for (size_t i = 0; i < count; i++) {
             const Number *element = item.src->elements ? item.src->elements[i] : nullptr;
-            if (!element) {
+            if (stoppable && complete && mustStop())
+                complete = 0;
+            if (!element || !complete) {
                 elements[i] = nullptr;
             } else if (element->kind == MATRIX) {
                 elements[i] = wrapNumberMatrix(newMatrix());
@@ -310,7 +315,28 @@ Matrix *setMatrixMatrix(Matrix *dst, const Matrix *src)
         }
     }
     endWalk(&pending);
+    return complete;
+}
+
+Matrix *setMatrixMatrix(Matrix *dst, const Matrix *src)
+{
+    checkMatrix(dst, "setMatrixMatrix(NULL)\n");
+    checkMatrix(src, "setMatrixMatrix(NULL)\n");
+    copyMatrixWalk(dst, src, false);
     return dst;
+}
+
+Number *copyNumberUnlessStopped(const Number *src)
+{
+    checkNumber(src, "copyNumberUnlessStopped(NULL)\n");
+    if (src->kind != MATRIX)
+        return setNumberNumber(newNumber(), src);
+    Matrix *copy = newMatrix();
+    if (!copyMatrixWalk(copy, getNumberMatrix(src), true)) {
+        freeMatrix(copy);
+        return nullptr;
+    }
+    return wrapNumberMatrix(copy);
 }
 
 // A growing text buffer: element texts have no fixed bound.

@@ -66,5 +66,8 @@ Number *wrapNumberReal(Real *r);
 Number *wrapNumberCmplx(Cmplx *c);
 Number *wrapNumberMatrix(Matrix *m);
 Matrix *setMatrixMatrix(Matrix *dst, const Matrix *src); // deep copy into a fresh dst
+// A deep copy, or null when the running command is told to stop while it
+// copies (numbers/stopcheck.h): for a copy as large as the value, such as dup's.
+Number *copyNumberUnlessStopped(const Number *src);
 char *printMatrix(const Matrix *m);                   // "[ a b  \nc d ]", elements short
 char *printShortMatrix(const Matrix *m);              // "[2 x 3 Matrix]"

@@ -158,6 +158,9 @@ static void loadLCDFont(void)
     values.foreground = background;
     values.background = foreground;
     lcd.inverseGC = XCreateGC(display, window, GCForeground | GCBackground, &values);
+    // A graphics context is allocated in this program first, and that can fail.
+    if (!lcd.normalGC || !lcd.inverseGC)
+        fatalPerror("XCreateGC");
 
     if (hasLCDFace()) {
         getLCDFaceCell(&lcd.charWidth, &lcd.lineHeight, &lcd.fontDescent);
@@ -277,6 +280,14 @@ void drawLCD(void)
         return;
     }
     paintLCD();
+}
+
+void paintLCDNow(void)
+{
+    if (!lcd.fontLoaded)
+        return;
+    paintLCD();
+    XFlush(lcdDisplay());
 }
 
 static void exposeCB(Widget, XtPointer, XtPointer)

@@ -29,3 +29,7 @@ const CellBlock *getShownBlock(void);
 // input is already queued the frame is put off, and drawn once the queue is
 // empty, so a burst of keys costs one frame. Does nothing before the font is loaded.
 void drawLCD(void);
+
+// Paints the grid at once, also while input is queued: for the window's word
+// while a command computes, when no later frame would come.
+void paintLCDNow(void);

@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include <X11/Xproto.h>
 #include <Xm/Protocols.h>
 #include <Xm/Xm.h>
 
 #include "engine/frontend.h"
+#include "ui/computing.h"
 #include "ui/fonts.h"
 #include "ui/icon.xbm"
 #include "ui/mainwindow.h"
@@ -63,18 +66,92 @@ static void setIcon(Widget shell)
     Display *display = XtDisplay(shell);
     Pixmap icon = XCreateBitmapFromData(display, RootWindowOfScreen(XtScreen(shell)), iconBits,
                                         icon_width, icon_height);
+    if (icon == None)
+        fatalPerror("XCreateBitmapFromData");
     XtVaSetValues(shell, XtNiconName, "vexa", XtNiconPixmap, icon, nullptr);
+}
+
+// Motif makes its pointer shapes from the server's "cursor" font without
+// asking whether the server has it; without it the X error that follows says
+// nothing of the cause. The handler asks on a connection of its own (it may
+// send no request on the failing one) and names the font and the path.
+static XErrorHandler defaultXErrorHandler;
+
+// The message when the server has no cursor font; empty when it has one.
+static std::string missingCursorFont(Display *display)
+{
+    int found = 0;
+    char **names = XListFonts(display, "cursor", 1, &found);
+    if (names)
+        XFreeFontNames(names);
+    if (found > 0)
+        return "";
+    std::string message = "Error: the X server has no \"cursor\" font; its font path is:";
+    int count = 0;
+    char **paths = XGetFontPath(display, &count);
+    for (int i = 0; i < count; i++)
+        message += std::string(" ") + paths[i];
+    if (paths)
+        XFreeFontPath(paths);
+    return message + "\n";
+}
+
+static int xErrorHandler(Display *display, XErrorEvent *error)
+{
+    if (error->error_code == BadName && error->request_code == X_OpenFont) {
+        if (Display *own = XOpenDisplay(DisplayString(display))) {
+            std::string message = missingCursorFont(own);
+            XCloseDisplay(own);
+            if (!message.empty())
+                fatalError(stderr, message.c_str());
+        }
+    }
+    return defaultXErrorHandler(display, error);
+}
+
+// A size beyond the 16 bits of X's window sizes would wrap (99999 becomes
+// 34463): such a width or height is cut to the screen's.
+static void clampGeometry(Widget shell)
+{
+    String geometry = nullptr;
+    XtVaGetValues(shell, XtNgeometry, &geometry, nullptr);
+    if (!geometry)
+        return;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0;
+    int mask = XParseGeometry(geometry, &x, &y, &width, &height);
+    constexpr unsigned LARGEST_SIZE = 32767;
+    bool wide = (mask & WidthValue) && width > LARGEST_SIZE;
+    bool tall = (mask & HeightValue) && height > LARGEST_SIZE;
+    if (!wide && !tall)
+        return;
+    if (wide)
+        width = static_cast<unsigned>(WidthOfScreen(XtScreen(shell)));
+    if (tall)
+        height = static_cast<unsigned>(HeightOfScreen(XtScreen(shell)));
+    // The shell keeps the pointer: the text must outlive this call.
+    static char clamped[96];
+    int n = snprintf(clamped, sizeof clamped, "%ux%u", width, height);
+    if (mask & XValue)
+        n += snprintf(clamped + n, sizeof clamped - static_cast<size_t>(n), "%c%d",
+                      (mask & XNegative) ? '-' : '+', (mask & XNegative) ? -x : x);
+    if (mask & YValue)
+        snprintf(clamped + n, sizeof clamped - static_cast<size_t>(n), "%c%d",
+                 (mask & YNegative) ? '-' : '+', (mask & YNegative) ? -y : y);
+    XtVaSetValues(shell, XtNgeometry, clamped, nullptr);
 }
 
 int main(int argc, char **argv)
 {
     answerStartOptions(argc, argv);
     XtSetErrorMsgHandler(toolkitErrorHandler);
+    defaultXErrorHandler = XSetErrorHandler(xErrorHandler);
     XtAppContext app;
     topLevel = XtVaAppInitialize(&app, "vexa", windowOptions, windowOptionCount, &argc, argv,
                                  fallbackResources, XtNinput, True, nullptr);
     for (int i = 1; i < argc; i++)
         fprintf(stderr, "Unknown Argument '%s' Ignoring.\n", argv[i]);
+    clampGeometry(topLevel);
 
     initConstants();
     if (!initStack()) {
@@ -93,6 +170,7 @@ int main(int argc, char **argv)
     Atom deleteWindow = XmInternAtom(XtDisplay(topLevel), const_cast<char *>("WM_DELETE_WINDOW"), False);
     XmAddWMProtocolCallback(topLevel, deleteWindow, deleteWindowCB, nullptr);
     setShellSizeHints(topLevel);
+    watchComputing(topLevel);
 
     XtRealizeWidget(topLevel);
     runSession(app);

@@ -15,6 +15,7 @@
 
 #include "engine/frontend.h"
 #include "ui/lcd.h"
+#include "ui/pastereceive.h"
 
 // The block itself is the LCD's (getShownBlock); the selection keeps where
 // button 1 went down and whether it is still a click.
@@ -186,6 +187,8 @@ static bool asksClipboard(const PasteRequest *request)
     return (request->order == CLIPBOARD_FIRST) == (request->source == 0);
 }
 
+static void receivePaste(const char *bytes, size_t size, PasteOutcome outcome, void *closure);
+
 static void requestStep(PasteRequest *request)
 {
     Atom selection = XA_PRIMARY;
@@ -203,7 +206,7 @@ static void requestStep(PasteRequest *request)
         }
     }
     Atom target = request->asString ? XA_STRING : internAtom(getLCDWidget(), "UTF8_STRING");
-    XtGetSelectionValue(getLCDWidget(), selection, target, receiveSelection, request, request->time);
+    receiveSelectionText(getLCDWidget(), selection, target, request->time, receivePaste, request);
 }
 
 static void startPaste(PasteSource order, Time time)
@@ -226,25 +229,26 @@ void pasteClipboard(Time time)
     startPaste(CLIPBOARD_FIRST, time);
 }
 
-void receiveSelection(Widget widget, XtPointer clientData, Atom *, Atom *type, XtPointer value,
-                      unsigned long *length, int *format)
+static void receivePaste(const char *bytes, size_t size, PasteOutcome outcome, void *closure)
 {
-    PasteRequest *request = static_cast<PasteRequest *>(clientData);
-    const char *bytes = static_cast<const char *>(value);
-    unsigned long size = value ? *length : 0;
-    bool isText = (*type == XA_STRING || *type == internAtom(widget, "UTF8_STRING")) && *format == 8;
+    PasteRequest *request = static_cast<PasteRequest *>(closure);
     // Some owners (GTK 4 among them) end a STRING reply with a NUL byte.
-    if (isText && size > 0 && bytes[size - 1] == '\0')
+    if (outcome == PASTE_TEXT && bytes[size - 1] == '\0')
         size--;
-    if (isText && size > 0) {
+    if (outcome == PASTE_TEXT && size > 0) {
         feedKeys(bytes, size);
-        XtFree(static_cast<char *>(value));
         XtFree(reinterpret_cast<char *>(request));
         return;
     }
-    XtFree(static_cast<char *>(value));
+    if (outcome == PASTE_TOO_LARGE) {
+        // Nothing of it is typed, and no other selection is asked.
+        setError("Error: Not enough memory.");
+        redrawLCD();
+        XtFree(reinterpret_cast<char *>(request));
+        return;
+    }
     // An owner that did not answer in time is not asked again for another type.
-    bool timedOut = *type == XT_CONVERT_FAIL;
+    bool timedOut = outcome == PASTE_TIMED_OUT;
     if (!request->asString && !timedOut) {
         request->asString = true;
     } else {

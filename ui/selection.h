@@ -23,9 +23,9 @@ void pasteSelection(XButtonEvent *event);
 void copyToClipboard(Time time);
 void pasteClipboard(Time time);
 
-// The toolkit's procedures for the selection the LCD owns and the one it asks for.
+// The toolkit's procedures for the selection the LCD owns; pastes arrive
+// through ui/pastereceive.
 Boolean convertSelection(Widget widget, Atom *selection, Atom *target, Atom *type, XtPointer *value,
                          unsigned long *length, int *format);
 void loseSelection(Widget widget, Atom *selection);
-void receiveSelection(Widget widget, XtPointer clientData, Atom *selection, Atom *type,
-                      XtPointer value, unsigned long *length, int *format);
+

@@ -133,6 +133,15 @@ void quitFromKeys(void)
     endSession(0);
 }
 
+// A server that goes away (shut down, or the connection broken) ends the
+// program as Xlib's own handler would, but with the session saved first; the
+// save needs nothing of the connection.
+int connectionLostHandler(Display *)
+{
+    fputs("vexa: the connection to the X server is lost\n", stderr);
+    endSession(1);
+}
+
 } // namespace
 
 void startSession(XtAppContext app, Widget shell)
@@ -140,6 +149,7 @@ void startSession(XtAppContext app, Widget shell)
     sessionApp = app;
     setQuitHandler(quitFromKeys);
     catchEndingSignals(app);
+    XSetIOErrorHandler(connectionLostHandler);
     SessionResources resources;
     XtGetApplicationResources(shell, &resources, sessionResources, XtNumber(sessionResources),
                               nullptr, 0);

@@ -15,6 +15,7 @@ void startSession(XtAppContext app, Widget shell);
 [[noreturn]] void runSession(XtAppContext app);
 
 // Every way out of the window (File -> Quit and Ctrl+c, a typed quit, a close
-// from the window manager, SIGTERM, SIGHUP) ends here: the session is saved,
-// then the program exits with status (1 instead when that save fails).
+// from the window manager, SIGTERM, SIGHUP, a lost X connection) ends here:
+// the session is saved, then the program exits with status (1 instead when
+// that save fails).
 [[noreturn]] void endSession(int status);

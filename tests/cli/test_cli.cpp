@@ -1,10 +1,15 @@
 // vexa-cli run as a process: standard input from a file, standard output and
 // standard error captured, exit status checked.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -77,10 +82,13 @@ struct CliRun {
     std::string err;
 };
 
-// Limits for the child: its stack in bytes and its time in seconds (0: none).
+// Limits for the child: its stack and its address space in bytes, its time in
+// seconds (0: none), and the milliseconds after which it is sent SIGINT.
 struct ChildLimits {
     rlim_t stackBytes = 0;
+    rlim_t addressSpaceBytes = 0;
     unsigned seconds = 0;
+    unsigned interruptAfterMs = 0;
 };
 
 CliRun runCli(const std::vector<std::string> &args, const std::string &input,
@@ -100,11 +108,18 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &input,
         argv.push_back(&arg[0]);
     argv.push_back(nullptr);
 
+    // Made here, not in the child: a child's folder would outlive its exec.
+    const std::string &home = stateHome();
     pid_t pid = fork();
     if (pid == 0) {
         if (limits.stackBytes) {
             struct rlimit stack = {limits.stackBytes, limits.stackBytes};
             if (setrlimit(RLIMIT_STACK, &stack) != 0)
+                _exit(126);
+        }
+        if (limits.addressSpaceBytes) {
+            struct rlimit space = {limits.addressSpaceBytes, limits.addressSpaceBytes};
+            if (setrlimit(RLIMIT_AS, &space) != 0)
                 _exit(126);
         }
         if (limits.seconds)
@@ -113,13 +128,17 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &input,
         dup2(out.fd, 1);
         dup2(err.fd, 2);
         // Nowhere near a person's saved stack, should any option reach for it.
-        setenv("XDG_STATE_HOME", stateHome().c_str(), 1);
+        setenv("XDG_STATE_HOME", home.c_str(), 1);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
     if (pid < 0) {
         ADD_FAILURE() << "fork failed";
         return run;
+    }
+    if (limits.interruptAfterMs) {
+        usleep(limits.interruptAfterMs * 1000);
+        kill(pid, SIGINT);
     }
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0) {
@@ -183,7 +202,7 @@ TEST(CliSession, PrintsDisplayOrValues)
         {"values run a command still typed", {"--values"}, "2 sqrt", "1.4142135623731\n", "",
          0},
         {"values report a bad word still typed", {"--values"}, "1 xyz", "1\n",
-         "xyz: Unrecognized command.\n", 1},
+         "vexa-cli: end of input: xyz: Unrecognized command.\n", 1},
         {"values after an operator add nothing", {"--values"}, "2 3+", "5\n", "", 0},
         {"undo and redo", {"--values"}, "2 3+undo undo redo ", "2\n3\n", "", 0},
         {"--no-undo keeps no steps", {"--no-undo", "--values"}, "2 3+undo lastarg ", "5\n", "",
@@ -202,7 +221,8 @@ TEST(CliSession, PrintsDisplayOrValues)
         {"-e quit skips the later texts", {"-e", "1 quit", "-e", "2", "--values"}, "", "1\n", "",
          0},
         {"-e error at the end", {"-e", "1 +"}, "",
-         "+ Error: Too few Arguments.\n" + emptyLevels(7, 2) + row("1: ", "1"), "", 1},
+         "+ Error: Too few Arguments.\n" + emptyLevels(7, 2) + row("1: ", "1"),
+         "vexa-cli: -e 1, column 3: + Error: Too few Arguments.\n", 1},
         {"rows and cols", {"--rows", "3", "--cols", "10"}, "42\n",
          emptyLevels(3, 2) + row("1: ", "42", 10), "", 0},
         {"no rows prints nothing", {"--rows", "0"}, "1\n", "", "", 0},
@@ -252,20 +272,22 @@ TEST(CliSession, PrintsDisplayOrValues)
          "(1.5,\n2.5)\n", "", 0},
         {"values at the default width", {"--values"}, "1.5 2.5 cplx\n", "(1.5, 2.5)\n", "", 0},
         {"error at the end, values", {"--values"}, "1 +", "1\n",
-         "+ Error: Too few Arguments.\n", 1},
+         "vexa-cli: line 1, column 3: + Error: Too few Arguments.\n", 1},
         {"error at the end, screen",
          {},
          "1 +",
          "+ Error: Too few Arguments.\n" + emptyLevels(7, 2) + row("1: ", "1"),
-         "",
+         "vexa-cli: line 1, column 3: + Error: Too few Arguments.\n",
          1},
-        {"unknown name at the end", {"--values"}, "xyz\n", "", "xyz: Unrecognized command.\n",
-         1},
+        {"unknown name at the end", {"--values"}, "xyz\n", "",
+         "vexa-cli: line 1, column 4: xyz: Unrecognized command.\n", 1},
         // The newline after the failed "+" is a key: it clears the message, then
-        // duplicates level 1.
-        {"a later key clears the error", {"--values"}, "1 +\n", "1\n1\n", "", 0},
+        // duplicates level 1. The message was shown all the same.
+        {"a later key clears the error, not the status", {"--values"}, "1 +\n", "1\n1\n",
+         "vexa-cli: line 1, column 3: + Error: Too few Arguments.\n", 1},
         {"quit stops the input", {"--values"}, "1 quit 2\n", "1\n", "", 0},
-        {"quit by prefix after an error", {"--values"}, "3 xyz q\n5 +\n", "3\n", "", 0},
+        {"quit by prefix after an error", {"--values"}, "3 xyz q\n5 +\n", "3\n",
+         "vexa-cli: line 1, column 6: xyz: Unrecognized command.\n", 1},
         {"quit, then the screen", {}, "7 quit\nxyz\n", emptyLevels(8, 2) + row("1: ", "7"), "",
          0},
     };
@@ -276,6 +298,175 @@ TEST(CliSession, PrintsDisplayOrValues)
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.status, c.status);
     }
+}
+
+struct ErrorCase {
+    const char *name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string err; // every message, in order, with its place
+};
+
+// Every error that appears is printed as it happens, with where in the input
+// the key that caused it was, and makes the status 1, even when a later key
+// has cleared it from the display.
+TEST(CliErrors, EveryErrorIsPrintedWithItsPlace)
+{
+    const ErrorCase cases[] = {
+        {"an operator on an empty stack, then a number", {"-e", "+ 2"}, "",
+         "vexa-cli: -e 1, column 1: + Error: Too few Arguments.\n"
+         "vexa-cli: -e 1, column 2: Dup Error: Too few Arguments.\n"},
+        {"errors on several lines of input", {"--values"}, "1 2\n+ +\nxyz 3\n4 0 /\n",
+         "vexa-cli: line 3, column 4: xyz: Unrecognized command.\n"},
+        {"a later -e text, on its second line", {"-e", "1", "-e", "2\n3 4 5 6 7 8 9\nqqq\n"}, "",
+         "vexa-cli: -e 2, line 3, column 4: qqq: Unrecognized command.\n"},
+        {"the word entered after a text", {"-e", "1", "-e", "1 zz"}, "",
+         "vexa-cli: end of -e 2: zz: Unrecognized command.\n"},
+        {"a bad count for a matrix, then fine keys", {}, "2 0 matrix\n5 6+\n",
+         "vexa-cli: line 1, column 11: matrix Error: Bad Argument Type.\n"},
+    };
+    for (const ErrorCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun run = runCli(c.args, c.input);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+std::string readWhole(const std::string &path)
+{
+    std::string text;
+    if (FILE *f = fopen(path.c_str(), "rb")) {
+        char chunk[4096];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+            text.append(chunk, n);
+        fclose(f);
+    }
+    return text;
+}
+
+void writeWhole(const std::string &path, const std::string &text)
+{
+    if (FILE *f = fopen(path.c_str(), "wb")) {
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+    }
+}
+
+// The names in a folder that begin with prefix.
+std::vector<std::string> namesBeginning(const std::string &folder, const std::string &prefix)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(folder.c_str())) {
+        while (dirent *e = readdir(d))
+            if (std::string(e->d_name).rfind(prefix, 0) == 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+const std::string head = "vexa-stack 1\nmodes base=dec angle=rad coords=rect lcd=long format=std\n";
+
+struct StateCase {
+    const char *name;
+    const char *before;            // the file before the run, or null for none
+    std::vector<std::string> args; // "FILE" stands for the file's path
+    std::string out;
+    const char *err;               // a part of standard error, or "" for nothing
+    int status;
+    std::string after;             // the file after the run
+};
+
+// --state FILE: the run starts from FILE and saves back to it, in the window's
+// format, with the window's safety.
+TEST(CliState, ScriptsShareTheSavedStack)
+{
+    const StateCase cases[] = {
+        {"a first run makes the file", nullptr, {"--values", "-e", "3 4"}, "3\n4\n", "", 0,
+         head + "0x1.8p+1\n0x1p+2\nend\n"},
+        {"a script squares the window's level 1", "vexa-stack 1\nmodes\n3\n4\nend\n",
+         {"--values", "-e", "dup *"}, "3\n16\n", "", 0, head + "0x1.8p+1\n0x1p+4\nend\n"},
+        {"the file's modes hold", "vexa-stack 1\nmodes base=hex format=fix:2\n255\nend\n",
+         {"--values"}, "0xff\n", "", 0,
+         "vexa-stack 1\nmodes base=hex angle=rad coords=rect lcd=long format=fix:2\n0x1.fep+7\nend\n"},
+        {"modes given on the command line win", "vexa-stack 1\nmodes base=hex angle=deg\n255\nend\n",
+         {"--base", "dec", "--values"}, "255\n", "", 0,
+         "vexa-stack 1\nmodes base=dec angle=deg coords=rect lcd=long format=std\n0x1.fep+7\nend\n"},
+        {"a typed quit still saves", nullptr, {"--values", "-e", "7 quit 8"}, "7\n", "", 0,
+         head + "0x1.cp+2\nend\n"},
+        {"an error is reported and the stack saved", nullptr, {"--values", "-e", "1 +"}, "1\n",
+         "vexa-cli: -e 1, column 3: + Error: Too few Arguments.\n", 1, head + "0x1p+0\nend\n"},
+        {"a bad file is put aside and the run starts empty", "garbage\n", {"--values", "-e", "5"},
+         "5\n", "; it was put aside as FILE.bad-", 1, head + "0x1.4p+2\nend\n"},
+    };
+    for (const StateCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        char name[] = "/tmp/vexa-cli-statecase-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        std::string folder = name;
+        std::string file = folder + "/stack";
+        if (c.before)
+            writeWhole(file, c.before);
+        std::vector<std::string> args = {"--state", file};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliRun run = runCli(args, "");
+        EXPECT_EQ(run.out, c.out);
+        std::string err = c.err;
+        if (err.find("FILE") != std::string::npos)
+            err.replace(err.find("FILE"), 4, file);
+        if (err.empty()) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_NE(run.err.find(err), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(readWhole(file), c.after);
+        std::vector<std::string> bad = namesBeginning(folder, "stack.bad-");
+        if (std::string(c.err).find("put aside") != std::string::npos) {
+            ASSERT_EQ(bad.size(), 1u);
+            EXPECT_EQ(readWhole(folder + "/" + bad[0]), c.before);
+        } else {
+            EXPECT_TRUE(bad.empty());
+        }
+        EXPECT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
+    }
+}
+
+// While another program holds the file's lock, nothing runs and nothing is
+// written; a file that cannot be saved is reported with status 1.
+TEST(CliState, ALockedOrUnwritableFileIsRefused)
+{
+    char name[] = "/tmp/vexa-cli-statelock-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    std::string folder = name;
+    std::string file = folder + "/stack";
+    const std::string saved = "vexa-stack 1\nmodes\n9\nend\n";
+    writeWhole(file, saved);
+    int lock = open((file + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    CliRun run = runCli({"--state", file, "--values", "-e", "1"}, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "vexa-cli: " + file + " is in use by another vexa; nothing was run\n");
+    EXPECT_EQ(readWhole(file), saved);
+    close(lock);
+
+    writeWhole(folder + "/plain", "a file, not a folder");
+    run = runCli({"--state", folder + "/plain/stack", "--values", "-e", "1"}, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "1\n");
+    EXPECT_EQ(run.err, "vexa-cli: cannot save the stack: Not a directory\n");
+    EXPECT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
+}
+
+// Without --state nothing is read or written, not even in XDG_STATE_HOME.
+TEST(CliState, WithoutTheOptionNothingIsKept)
+{
+    CliRun run = runCli({"--values", "-e", "1 2"}, "");
+    EXPECT_EQ(run.out, "1\n2\n");
+    EXPECT_TRUE(namesBeginning(stateHome(), "vexa").empty());
 }
 
 struct UsageCase {
@@ -309,6 +500,9 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2)
         {"unknown format", {"--format", "gen:2"}, "gen:2"},
         {"-e without its text", {"--values", "-e"}, "-e"},
         {"-e glued to its text", {"-e2"}, "-e2"},
+        {"memory without a size", {"--memory"}, "--memory"},
+        {"memory in a unit unknown", {"--memory", "5T"}, "5T"},
+        {"memory negative", {"--memory=-1"}, "-1"},
     };
     for (const UsageCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,7 +552,9 @@ TEST(CliPaste, MegabyteOfGarbageEndsSane)
     std::string screen = emptyLevels(8, 2) + row("1: ", "5");
     // The garbage may have typed a display format (fix, sci): std undoes it.
     CliRun run = runCli({}, garbage + "\nclear\nstd\n2 3+");
-    EXPECT_EQ(run.status, 0);
+    // The garbage's errors were each reported; the status says there were some.
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("vexa-cli: line 1, column "), std::string::npos);
     ASSERT_GE(run.out.size(), screen.size());
     // Earlier lines may hold what the commands themselves print on standard output.
     EXPECT_EQ(run.out.substr(run.out.size() - screen.size()), screen);
@@ -383,13 +579,18 @@ TEST(CliNesting, MillionLevelsUnderASmallStack)
         std::string tail;
         std::string out;
         int status;
+        std::string err;
     };
     const Case cases[] = {
         {"copied, freed and taken apart", "dup drop 1 1 matrix matrix\n",
          // the top-most nest shows its first level; the 1 x 1 taken apart leaves its counts
-         emptyLevels(8, 4) + row("3: ", "[ [1 x 1 Matrix] ]") + row("2: ", "1") + row("1: ", "1"), 0},
+         emptyLevels(8, 4) + row("3: ", "[ [1 x 1 Matrix] ]") + row("2: ", "1") + row("1: ", "1"), 0,
+         ""},
         {"negated", "neg\n",
-         "Error: Matrix nested too deeply.\n" + emptyLevels(7, 2) + row("1: ", "[ [1 x 1 Matrix] ]"), 1},
+         "Error: Matrix nested too deeply.\n" + emptyLevels(7, 2) + row("1: ", "[ [1 x 1 Matrix] ]"), 1,
+         // the newline after "neg" runs it
+         "vexa-cli: line 1, column " + std::to_string(nest.size() + 4) +
+             ": Error: Matrix nested too deeply.\n"},
     };
     ChildLimits limits;
     limits.stackBytes = 256 * 1024;
@@ -398,9 +599,113 @@ TEST(CliNesting, MillionLevelsUnderASmallStack)
         SCOPED_TRACE(c.name);
         CliRun run = runCli({}, nest + c.tail, limits);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, c.out);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The Address Sanitizer reserves terabytes of address space for itself, so
+// it cannot run under an address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSpaceLimitsWork = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSpaceLimitsWork = false;
+#else
+constexpr bool addressSpaceLimitsWork = true;
+#endif
+#else
+constexpr bool addressSpaceLimitsWork = true;
+#endif
+
+// A 2 x 2 matrix of four copies of level 1, levels times over; its product
+// with itself costs 8^levels products of 2 x 2 reals (nine levels: a minute).
+std::string nestText(int levels)
+{
+    std::string text = "1 2 3 4 2 2 matrix";
+    for (int i = 0; i < levels; i++)
+        text += " dup dup dup 2 2 matrix";
+    return text + " ";
+}
+
+// A command that computes too long or needs too much memory is stopped: the
+// Stack as it was before it, the message, the status, and no fatal exit.
+TEST(CliStop, StoppedCommandLeavesTheStackAsBefore)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        std::string done;    // typed first, and done
+        std::string stopped; // then the command that is stopped
+        ChildLimits limits;
+        const char *message;
+        int status;
+        bool needsAddressSpaceLimit;
+    };
+    // The signal comes well after the time the keys before the product take.
+    ChildLimits interrupt;
+    interrupt.interruptAfterMs = 1;
+    interrupt.seconds = 120;
+    ChildLimits smallSpace;
+    smallSpace.addressSpaceBytes = 64u << 20;
+    smallSpace.seconds = 60;
+    const Case cases[] = {
+        {"SIGINT in a nested product", {"--values"}, nestText(9) + "dup ", "*", interrupt,
+         "Error: Interrupted.", 130, false},
+        {"a copy beyond a budget of a mebibyte", {"--values", "--memory", "1M"}, nestText(7),
+         "dup ", ChildLimits(), "Error: Not enough memory.", 1, false},
+        {"a copy beyond half of 64 MiB of address space", {"--values"}, nestText(8), "dup ",
+         smallSpace, "Error: Not enough memory.", 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsAddressSpaceLimit && !addressSpaceLimitsWork)
+            continue;
+        ChildLimits unstopped = c.limits;
+        unstopped.interruptAfterMs = 0;
+        auto started = std::chrono::steady_clock::now();
+        CliRun before = runCli(c.args, c.done, unstopped);
+        ASSERT_EQ(before.status, 0) << before.err;
+        ChildLimits limits = c.limits;
+        if (limits.interruptAfterMs)
+            limits.interruptAfterMs = 1000 + 2 * static_cast<unsigned>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - started).count());
+        CliRun run = runCli(c.args, c.done + c.stopped, limits);
+        EXPECT_EQ(run.status, c.status);
+        // One message, told where the stopped command's key was.
+        std::string message = std::string(c.message) + "\n";
+        EXPECT_EQ(run.err.rfind("vexa-cli: ", 0), 0u) << run.err;
+        ASSERT_GE(run.err.size(), message.size()) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - message.size()), message);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.out, before.out);
+    }
+}
+
+// An interrupted run saves the --state file with the stack as it was before
+// the stopped command: nothing of the session is lost.
+TEST(CliStop, InterruptedRunSavesTheStackBeforeTheCommand)
+{
+    std::string file = stateHome() + "/interrupted.stack";
+    unlink(file.c_str());
+    auto started = std::chrono::steady_clock::now();
+    CliRun before = runCli({"--values"}, nestText(9) + "dup ");
+    ASSERT_EQ(before.status, 0) << before.err;
+    ChildLimits limits;
+    limits.seconds = 120;
+    limits.interruptAfterMs = 1000 + 2 * static_cast<unsigned>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started).count());
+    CliRun run = runCli({"--values", "--state", file}, nestText(9) + "dup *", limits);
+    EXPECT_EQ(run.status, 130) << run.err;
+    CliRun saved = runCli({"--values", "--state", file}, "");
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, before.out);
 }
 
 } // namespace

@@ -232,6 +232,41 @@ TEST_F(StateFileTest, BadFilesArePutAsideAndTheStackStartsEmpty)
     }
 }
 
+// A file its reader may not open: put aside like any bad file. Root reads every
+// file, so as root the load runs in a child that has become nobody, in a
+// folder that nobody may change.
+TEST_F(StateFileTest, AFileThatMayNotBeReadIsPutAside)
+{
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    writeFileText(file, "vexa-stack 1\nmodes\n1\nend\n");
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        setStateFile(file.c_str());
+        char message[1024];
+        int loaded = loadStateFile(message, sizeof message);
+        ssize_t ignored = write(pipeFds[1], message, strlen(message));
+        (void)ignored;
+        _exit(loaded == 0 && getStackDepth() == 0 ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    char message[1024] = {0};
+    ssize_t got = read(pipeFds[0], message, sizeof message - 1);
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_GT(got, 0);
+    EXPECT_NE(strstr(message, "(Permission denied); it was put aside as"), nullptr) << message;
+    EXPECT_EQ(badNames(folder).size(), 1u);
+}
+
 TEST_F(StateFileTest, APutAsideFileIsNeverOverwritten)
 {
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);

@@ -77,6 +77,7 @@ Number *nestedMatrix(int depth, Number *inner)
 
 struct Modes {
     int base, angle, coords, lcd;
+    int format = STANDARD, digits = 0;
 };
 constexpr Modes defaultModes = {DECIMAL, RADIANS, RECTANGULAR, LONG_LCD};
 
@@ -86,6 +87,7 @@ void setModes(const Modes &m)
     setRadixMode(m.angle);
     setPolarMode(m.coords);
     setShortLCD(m.lcd);
+    setFormatMode(m.format, m.digits);
 }
 
 void expectModes(const Modes &m)
@@ -94,6 +96,8 @@ void expectModes(const Modes &m)
     EXPECT_EQ(getRadixMode(), m.angle);
     EXPECT_EQ(getPolarMode(), m.coords);
     EXPECT_EQ(getDisplayMode(), m.lcd);
+    EXPECT_EQ(getFormatMode(), m.format);
+    EXPECT_EQ(getFormatDigits(), m.digits);
 }
 
 struct RoundTrip {
@@ -133,7 +137,11 @@ const RoundTrip roundTrips[] = {
          return std::vector<Number *>{makeRealNumber(10.5), makeRealNumber(0x1234abcd),
                                       makeCmplxNumber(0.25, 12.0)};
      }},
-    {"binary and octal bases", {BINARY, RADIANS, POLAR, LONG_LCD},
+    {"a fixed format of 12 digits", {DECIMAL, RADIANS, RECTANGULAR, LONG_LCD, FIXED, 12},
+     [] { return std::vector<Number *>{makeRealNumber(1.0 / 7.0)}; }},
+    {"scientific and engineering formats keep their digits", {OCTAL, DEGREES, POLAR, SHORT_LCD, ENGINEERING, 0},
+     [] { return std::vector<Number *>{makeRealNumber(12345.678)}; }},
+    {"binary and octal bases", {BINARY, RADIANS, POLAR, LONG_LCD, SCIENTIFIC, 15},
      [] { return std::vector<Number *>{makeRealNumber(5.0), makeRealNumber(-0.5)}; }},
     {"matrices of reals and of complex values", {OCTAL, RADIANS, RECTANGULAR, LONG_LCD},
      [] {
@@ -228,7 +236,9 @@ const ScriptText scriptTexts[] = {
      {"2.5", "-0.001", "7"}},
     {"modes in any order, some left out", "vexa-stack 1\nmodes angle=deg base=hex\n26\nend\n",
      {HEXADECIMAL, DEGREES, RECTANGULAR, LONG_LCD}, {"0x1a"}},
-    {"a mode this version does not know", "vexa-stack 1\nmodes base=oct format=fix\n8\nend\n",
+    {"a format with its digits", "vexa-stack 1\nmodes format=sci:3\n1234\nend\n",
+     {DECIMAL, RADIANS, RECTANGULAR, LONG_LCD, SCIENTIFIC, 3}, {"1.234e+03"}},
+    {"a mode this version does not know", "vexa-stack 1\nmodes base=oct colour=red\n8\nend\n",
      {OCTAL, RADIANS, RECTANGULAR, LONG_LCD}, {"010"}},
     {"blanks around words, CR LF line ends",
      "vexa-stack 1\r\nmodes  coords=polar \r\n  c   3   4\r\nm 1 2\r\n1\r\n2\r\nend\r\n",
@@ -271,6 +281,10 @@ const BadText badTexts[] = {
     {"a later version", "vexa-stack 2\nmodes\nend\n", "line 1: version 2 is not one this vexa"},
     {"no modes line", "vexa-stack 1\n1\nend\n", "line 2: the second line must be the modes line"},
     {"a mode with a bad value", "vexa-stack 1\nmodes base=ten\nend\n", "line 2: \"base=ten\" is no mode"},
+    {"a format without its digits", "vexa-stack 1\nmodes format=fix\nend\n", "line 2: \"format=fix\" is no mode"},
+    {"std with digits", "vexa-stack 1\nmodes format=std:2\nend\n", "\"format=std:2\" is no mode"},
+    {"a format of too many digits", "vexa-stack 1\nmodes format=eng:16\nend\n", "\"format=eng:16\" is no mode"},
+    {"digits after another mode", "vexa-stack 1\nmodes base=hex:2\nend\n", "\"base=hex:2\" is no mode"},
     {"a mode without a value", "vexa-stack 1\nmodes hex\nend\n", "line 2: \"hex\" is no mode"},
     {"cut after some values", head + "1\n2\n", "line 5: the file ends early"},
     {"cut in the middle of a line", head + "1\n0x1.8p", "line 4: the file ends in the middle"},
@@ -298,13 +312,13 @@ TEST(StateText, BadTextsChangeNothing)
     for (const BadText &row : badTexts) {
         SCOPED_TRACE(row.name);
         resetCalculator();
-        setModes({BINARY, DEGREES, POLAR, SHORT_LCD});
+        setModes({BINARY, DEGREES, POLAR, SHORT_LCD, FIXED, 4});
         char problem[256];
         std::string text = row.text; // terminated, as the reader asks
         ASSERT_EQ(readStateText(text.c_str(), text.size(), problem, sizeof problem), 0);
         EXPECT_NE(std::string(problem).find(row.problem), std::string::npos) << problem;
         EXPECT_EQ(getStackDepth(), 0);
-        expectModes({BINARY, DEGREES, POLAR, SHORT_LCD});
+        expectModes({BINARY, DEGREES, POLAR, SHORT_LCD, FIXED, 4});
     }
     resetCalculator();
 }

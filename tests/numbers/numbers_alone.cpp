@@ -33,6 +33,7 @@ int getFormatDigits(void) { return formatDigits; }
 int numCols = 0;
 void setError(const char *text) { lastError = text; }
 void setTypeError(const char *name) { lastError = std::string(name) + " (type)"; }
+int isCommandStopped(void) { return 0; }
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/menudriver.h"
 #include "tests/ui/uitest.h"
 
 namespace {
@@ -28,6 +29,17 @@ protected:
         XSync(d, False);
     }
     UiRect lcdRect(void) { return windowRect(server, findWidgetWindow(server, app, "lcdDA")); }
+    // The help window as Ctrl+h opens it over the display.
+    UiRect helpRect(void)
+    {
+        UiRect lcd = lcdRect();
+        movePointer(server, findWidgetWindow(server, app, "lcdDA"), lcd.width / 2, lcd.height / 2);
+        settle(server, 20);
+        pressKey(server, "ctrl+h");
+        Window help = waitForWindowTitled(server, "Help");
+        EXPECT_NE(help, Window(0));
+        return windowRect(server, help);
+    }
     // The rows and columns the LCD shows are those its size holds of the cell.
     void expectGridOfCell(int charWidth, int lineHeight)
     {
@@ -66,6 +78,7 @@ TEST_F(FontsTest, AtXftDpi192TheWindowIsTwiceAsLargeAndItsDisplayReadsBack)
     start();
     UiRect plain = windowRect(server, app->shell);
     std::vector<int> plainHeights = heightsOf();
+    UiRect plainHelp = helpRect();
     ASSERT_EQ(appStderr(app), "");
     struct Way {
         const char *name;
@@ -114,6 +127,14 @@ TEST_F(FontsTest, AtXftDpi192TheWindowIsTwiceAsLargeAndItsDisplayReadsBack)
         expectGridOfCell(24, 48);
         EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "12")) << lcdDump(server, app);
         EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "5")) << lcdDump(server, app);
+
+        // Last, as it opens over the display: the help text's face is the
+        // display's at the widgets' size, a little wider than the "fixed" it replaces.
+        UiRect help = helpRect();
+        EXPECT_GE(double(help.width) / plainHelp.width, 1.8);
+        EXPECT_LE(double(help.width) / plainHelp.width, 2.6);
+        EXPECT_GE(double(help.height) / plainHelp.height, 1.8);
+        EXPECT_LE(double(help.height) / plainHelp.height, 2.6);
     }
 }
 

@@ -5,6 +5,8 @@
 // entry line, and Edit -> Copy and Paste with CLIPBOARD, by keys and menu.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -635,7 +637,14 @@ TEST_F(SelectionTest, APasteIsUndoneWhole)
 // never answers, one that starts a transfer in pieces (INCR) and disappears,
 // and one that sends a large text in pieces as the conventions describe.
 
-enum class OwnerWay { AnswerAtOnce, NeverAnswer, VanishMidTransfer, SendInPieces };
+enum class OwnerWay {
+    AnswerAtOnce,
+    NeverAnswer,
+    VanishMidTransfer,
+    SendInPieces,
+    AnnounceTwoGigabytes, // INCR announcing 0x7FFFFFFF bytes, then the text in pieces
+    EmptyFirstPiece,      // INCR announcing 500000 bytes, then an empty piece
+};
 
 struct TestOwner {
     Display *display = nullptr;
@@ -711,7 +720,9 @@ bool serveRequest(TestOwner *owner, OwnerWay way, const std::string &text = "",
     }
     if (way != OwnerWay::AnswerAtOnce) {
         XSelectInput(d, request.requestor, PropertyChangeMask);
-        long size = static_cast<long>(way == OwnerWay::SendInPieces ? text.size() : 500000);
+        long size = way == OwnerWay::SendInPieces         ? static_cast<long>(text.size())
+                    : way == OwnerWay::AnnounceTwoGigabytes ? 0x7FFFFFFF
+                                                            : 500000;
         XChangeProperty(d, request.requestor, request.property, XInternAtom(d, "INCR", False), 32,
                         PropModeReplace, reinterpret_cast<unsigned char *>(&size), 1);
     }
@@ -721,6 +732,14 @@ bool serveRequest(TestOwner *owner, OwnerWay way, const std::string &text = "",
     if (way == OwnerWay::VanishMidTransfer) {
         XCloseDisplay(d);
         owner->display = nullptr;
+        return true;
+    }
+    if (way == OwnerWay::EmptyFirstPiece) {
+        if (!nextPieceAsked(d, request.requestor, request.property))
+            return false;
+        XChangeProperty(d, request.requestor, request.property, request.target, 8,
+                        PropModeReplace, nullptr, 0);
+        XFlush(d);
         return true;
     }
     constexpr size_t piece = 64 * 1024;
@@ -853,6 +872,77 @@ TEST_F(SelectionTest, FailingOwnersPasteNothingAndTheCalculatorGoesOn)
     typeText(server, " ");
     EXPECT_TRUE(showsTop("8")) << lcdDump(server, app);
     EXPECT_EQ(appStderr(app), "");
+}
+
+// Owners that announce what they never send: memory grows only with the bytes
+// that arrive, an empty transfer and one abandoned by its owner leave nothing
+// behind (the ASan build checks at the close), and vexa goes on. The first
+// row runs under a 1 GiB address-space limit where the sanitizers allow one:
+// reserving the 2 GB announced up front would end vexa there.
+TEST_F(SelectionTest, HostileOwnersCostOnlyWhatTheySend)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    bool limitSpace = false;
+#else
+    bool limitSpace = true;
+#endif
+    struct rlimit old;
+    getrlimit(RLIMIT_AS, &old);
+    if (limitSpace) {
+        struct rlimit small = {1u << 30, old.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &small), 0);
+    }
+    start({"-xrm", "*selectionTimeout: 400"});
+    setrlimit(RLIMIT_AS, &old);
+    struct Case {
+        const char *name;
+        OwnerWay way;
+        const char *text;
+        const char *top; // what level 1 shows then
+    };
+    const Case cases[] = {
+        {"2 GB announced, 5 bytes sent", OwnerWay::AnnounceTwoGigabytes, "6 7 *", "42"},
+        {"an empty first piece", OwnerWay::EmptyFirstPiece, "", "5"},
+        {"the owner vanishes mid-transfer", OwnerWay::VanishMidTransfer, "", "5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        typeText(server, "\x1b" "5 ");
+        ASSERT_TRUE(showsTop("5")) << lcdDump(server, app);
+        TestOwner *owner = startTestOwner(server);
+        clickCell(10, 3, 2);
+        EXPECT_TRUE(serveRequest(owner, c.way, c.text));
+        EXPECT_TRUE(showsTop(c.top)) << lcdDump(server, app);
+        usleep(600 * 1000); // past the timeout and the fallback to CLIPBOARD
+        stopTestOwner(owner);
+        typeText(server, "\b");
+        ASSERT_TRUE(isRunning(app)) << appStderr(app);
+    }
+    typeText(server, "\x1b" "2 3+");
+    EXPECT_TRUE(showsTop("5")) << lcdDump(server, app);
+    EXPECT_EQ(appStderr(app), "");
+}
+
+// A text beyond the memory budget is refused while it arrives, with a
+// message, and nothing of it is typed.
+TEST_F(SelectionTest, PasteBeyondTheBudgetIsRefused)
+{
+    start({"-xrm", "*memoryBudget: 256K"});
+    typeText(server, "\x1b" "5 ");
+    ASSERT_TRUE(showsTop("5"));
+    std::string large = sumText(44000);
+    ASSERT_GT(large.size(), 300u * 1024);
+    TestOwner *owner = startTestOwner(server);
+    clickCell(10, 3, 2);
+    EXPECT_TRUE(serveRequest(owner, OwnerWay::SendInPieces, large));
+    EXPECT_TRUE(waitForLCDRow(server, app, 0, "Error: Not enough memory.", ""))
+        << lcdDump(server, app);
+    EXPECT_TRUE(showsTop("5")) << lcdDump(server, app);
+    stopTestOwner(owner);
+    // A text within the budget is pasted as ever.
+    xclipIn(sumText(1000));
+    clickCell(10, 3, 2);
+    EXPECT_TRUE(showsTop(sumOfText(1000))) << lcdDump(server, app);
 }
 
 } // namespace

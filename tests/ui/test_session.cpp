@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -134,6 +135,26 @@ TEST_F(SessionTest, EveryWayOutKeepsTheStackForTheNextStart)
     }
 }
 
+// The X server going away ends vexa with status 1, its stack saved.
+TEST_F(SessionTest, ALostServerStillSavesTheStack)
+{
+    startHere();
+    typeText(server, "4 5\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
+    stopServer(server);
+    server = nullptr;
+    ASSERT_TRUE(waitForExit(app, 5000));
+    EXPECT_NE(appStderr(app).find("vexa: the connection to the X server is lost"),
+              std::string::npos) << appStderr(app);
+    closeVexa(app);
+    app = nullptr;
+    server = startServer();
+    ASSERT_NE(server, nullptr) << serverSkipReason();
+    startHere();
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "4")) << lcdDump(server, app);
+}
+
 // A kill that no program can answer loses only what came after the last
 // idle moment; the modes come back too.
 TEST_F(SessionTest, AKillAfterAnIdleMomentLosesNothing)
@@ -231,6 +252,27 @@ TEST_F(SessionTest, ASecondWindowReadsButTheFirstOneSaves)
     startHere();
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "9")) << lcdDump(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "7")) << lcdDump(server, app);
+}
+
+// A script shares the window's stack through vexa-cli --state, but not while
+// the window holds it.
+TEST_F(SessionTest, AScriptSquaresLevel1OnceTheWindowIsClosed)
+{
+    startHere();
+    typeText(server, "3\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "3")) << lcdDump(server, app);
+    usleep(1200 * 1000);
+    std::string cli = "XDG_STATE_HOME='" + stateHome + "' " + VEXA_CLI_PATH + " --state '" + file +
+                      "' -e 'dup *' --values";
+    std::string quiet = " >/dev/null 2>&1";
+    int status = system((cli + quiet).c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    sendDeleteWindow(server, app);
+    expectExit();
+    status = system((cli + quiet).c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    startHere();
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "9")) << lcdDump(server, app);
 }
 
 // -nostate and its resource neither read nor write; -state uses another file.

@@ -19,16 +19,18 @@ protected:
         if (!fontDir.empty())
             system(("rm -rf " + fontDir).c_str());
     }
-    // Sets the server's font path to a folder with only the cursor font and the
-    // given files of the misc fonts; false when that cannot be done or "fixed"
-    // (the server's usual font) is still found.
-    bool useOnlyFonts(const std::vector<std::string> &files)
+    // Sets the server's font path to a folder with only the cursor font (unless
+    // withCursor is false) and the given files of the misc fonts; false when
+    // that cannot be done or "fixed" (the server's usual font) is still found.
+    bool useOnlyFonts(const std::vector<std::string> &files, bool withCursor = true)
     {
         char dir[] = "/tmp/vexa-fonts-XXXXXX";
         if (!mkdtemp(dir))
             return false;
         fontDir = dir;
-        std::string setup = "cp /usr/share/fonts/X11/misc/cursor.pcf.gz";
+        std::string setup = withCursor ? "cp /usr/share/fonts/X11/misc/cursor.pcf.gz" : "cp";
+        if (!withCursor && files.empty())
+            return false;
         for (const std::string &file : files)
             setup += " /usr/share/fonts/X11/misc/" + file;
         setup += " " + fontDir + " && mkfontdir " + fontDir;
@@ -162,6 +164,18 @@ TEST_F(WindowTest, GeometryIsTheWindowsSizeAndTheMinimumKeepsEveryPartUsable)
     EXPECT_TRUE(waitForLCDRow(server, app, 0, "1:", "7")) << lcdDump(server, app);
 }
 
+// A size beyond what X's 16 bits hold would wrap to a smaller one, with the
+// pad out of reach: it is cut to the screen.
+TEST_F(WindowTest, GeometryBeyondSixteenBitsIsCutToTheScreen)
+{
+    start({"-geometry", "99999x99999+0+0"});
+    UiRect shell = windowRect(server, app->shell);
+    EXPECT_EQ(shell.width, 1280);
+    EXPECT_EQ(shell.height, 1024);
+    typeText(server, "7\n");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "7")) << lcdDump(server, app);
+}
+
 TEST_F(WindowTest, ModeLineShowsTheStartingModes)
 {
     start();
@@ -233,6 +247,19 @@ TEST_F(WindowTest, TheFirstFontOfTheListThatLoadsSetsTheCells)
     EXPECT_TRUE(waitForLCDRow(server, app, 0, "9:", "")) << lcdDump(server, app);
     typeText(server, "2 3+");
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
+}
+
+// Without the cursor font the toolkit's first pointer shape would raise a
+// bare X error; one line names the font and the path searched.
+TEST_F(WindowTest, NoCursorFontIsFatalWithOneLineNamingThePath)
+{
+    if (!useOnlyFonts({"12x24.pcf.gz"}, false))
+        GTEST_SKIP() << "cannot set up a font path without the cursor font";
+    app = startVexa(server, {}, {}, 5000);
+    ASSERT_TRUE(waitForExit(app, 5000));
+    EXPECT_EQ(app->status, 1);
+    EXPECT_EQ(appStderr(app),
+              "Error: the X server has no \"cursor\" font; its font path is: " + fontDir + "\n");
 }
 
 TEST_F(WindowTest, NoFontOfTheListIsFatalWithStatusOne)

@@ -1,0 +1,112 @@
+// The window while a long command computes: after half a second it says so,
+// Escape stops the command within a second with its operands back as they
+// were, and a close from the window manager stops it and ends vexa.
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/ui/uitest.h"
+
+namespace {
+
+// A 2 x 2 matrix of four copies of level 1, nine times over, and a copy: the
+// product of the two computes for minutes.
+std::string nestedLine(void)
+{
+    std::string text = "1 2 3 4 2 2 matrix";
+    for (int i = 0; i < 9; i++)
+        text += " dup dup dup 2 2 matrix";
+    return text + " dup ";
+}
+
+// The rows vexa-cli shows for the same keys: the window's first size is its grid's.
+std::vector<std::string> cliScreen(const std::string &keys)
+{
+    std::vector<std::string> rows;
+    std::string command = std::string("printf '%s' '") + keys + "' | " + VEXA_CLI_PATH;
+    FILE *out = popen(command.c_str(), "r");
+    if (!out)
+        return rows;
+    char line[256];
+    while (fgets(line, sizeof line, out)) {
+        std::string row = line;
+        if (!row.empty() && row.back() == '\n')
+            row.pop_back();
+        rows.push_back(row);
+    }
+    pclose(out);
+    return rows;
+}
+
+long millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
+}
+
+class ComputingTest : public VexaWindowTest {
+protected:
+    // Types the two nests, waits for them, and starts their product.
+    void startLongProduct(const std::vector<std::string> &env = {})
+    {
+        start({}, env);
+        before = cliScreen(nestedLine());
+        ASSERT_EQ(before.size(), 8u);
+        ASSERT_TRUE(typeText(server, nestedLine().c_str()));
+        ASSERT_TRUE(waitForLCDText(server, app, before, 30000)) << lcdDump(server, app);
+        ASSERT_TRUE(typeText(server, "*"));
+        ASSERT_TRUE(waitForLCDRow(server, app, 0, "Computing... Esc stops", "", 5000))
+            << lcdDump(server, app);
+    }
+    std::vector<std::string> before;
+};
+
+TEST_F(ComputingTest, EscapeStopsTheCommandWithItsOperandsBack)
+{
+    startLongProduct();
+    auto pressed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pressKey(server, "Escape"));
+    ASSERT_TRUE(waitForLCDRow(server, app, 0, "Error: Interrupted.", "", 1000))
+        << lcdDump(server, app);
+    EXPECT_LT(millisecondsSince(pressed), 1000);
+    // The message takes the top row; below it the two nests as they were.
+    std::vector<std::string> stopped = before;
+    stopped[0] = "Error: Interrupted.";
+    EXPECT_TRUE(waitForLCDText(server, app, stopped, 1000)) << lcdDump(server, app);
+    ASSERT_TRUE(typeText(server, "1 1+"));
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "2")) << lcdDump(server, app);
+}
+
+// The close saves the session, two nests of a million numbers each, and
+// LeakSanitizer's walk of them at the exit takes seconds of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int EXIT_MS = 30000;
+#else
+constexpr int EXIT_MS = 5000;
+#endif
+
+// The close stops the command and ends vexa as any close does, saving the
+// session as it was before the command: the next vexa shows the two nests.
+TEST_F(ComputingTest, CloseFromTheWindowManagerEndsVexa)
+{
+    char dir[] = "/tmp/vexa-computing-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    const std::string stateHome = std::string("XDG_STATE_HOME=") + dir;
+    startLongProduct({stateHome});
+    auto closed = std::chrono::steady_clock::now();
+    sendDeleteWindow(server, app);
+    ASSERT_TRUE(waitForExit(app, EXIT_MS)) << lcdDump(server, app);
+    EXPECT_LT(millisecondsSince(closed), EXIT_MS);
+    EXPECT_EQ(app->status, 0) << appStderr(app);
+
+    start({}, {stateHome});
+    EXPECT_TRUE(waitForLCDText(server, app, before, 30000)) << lcdDump(server, app);
+    closeVexaExpectingSuccess(app);
+    app = nullptr;
+    system((std::string("rm -rf ") + dir).c_str());
+}
+
+} // namespace

@@ -1,0 +1,12 @@
+// The window while a command computes: the engine's stop poll
+// (engine/interrupt) looks at the window's own queue at most every 10 ms.
+// Escape stops the command; a close from the window manager stops it and is
+// then handled as any close; exposures repaint the last frame; after half a
+// second the error line says "Computing... Esc stops". Every other event
+// stays queued for when the command has ended.
+#pragma once
+#include <X11/Intrinsic.h>
+
+// Sets the poll, for the shell whose WM_DELETE_WINDOW ends the program, and
+// the memory budget from the resource memoryBudget ("512M"; "0" for none).
+void watchComputing(Widget shell);
