@@ -108,6 +108,8 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &input,
         argv.push_back(&arg[0]);
     argv.push_back(nullptr);
 
+    // Made here, not in the child: a child's folder would outlive its exec.
+    const std::string &home = stateHome();
     pid_t pid = fork();
     if (pid == 0) {
         if (limits.stackBytes) {
@@ -126,7 +128,7 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &input,
         dup2(out.fd, 1);
         dup2(err.fd, 2);
         // Nowhere near a person's saved stack, should any option reach for it.
-        setenv("XDG_STATE_HOME", stateHome().c_str(), 1);
+        setenv("XDG_STATE_HOME", home.c_str(), 1);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
