@@ -56,6 +56,8 @@ constexpr size_t STACK_ENTRY_BYTES = REAL_BYTES + 28; // with its share of a nod
 
 size_t numberBytes(const Number *n)
 {
+    if (n->kind == REAL) // the common case, first
+        return REAL_BYTES;
     switch (n->kind) {
     case COMPLEX:
         return CMPLX_BYTES;
@@ -94,9 +96,10 @@ struct LastArgs {
 };
 LastArgs lastArgs = {0, 0, 0, nullptr};
 
+// The ring's capacity is a power of two.
 Step *recordAt(int32_t i)
 {
-    return &ring[(ringStart + i) % ringCapacity];
+    return &ring[(ringStart + i) & (ringCapacity - 1)];
 }
 
 Number **stepValues(Step *s)
@@ -121,13 +124,14 @@ void reserveValues(Step *s, int32_t n, int32_t keep)
 void setValues(Step *s, Number *const *values, int32_t n)
 {
     reserveValues(s, n, 0);
-    if (n > 0)
-        memcpy(stepValues(s), values, sizeof(Number *) * n);
-    historyBytes -= s->bytes;
-    s->bytes = 0;
-    for (int32_t i = 0; i < n; i++)
-        s->bytes += numberBytes(values[i]);
-    historyBytes += s->bytes;
+    Number **kept = stepValues(s);
+    size_t bytes = 0;
+    for (int32_t i = 0; i < n; i++) {
+        kept[i] = values[i];
+        bytes += numberBytes(values[i]);
+    }
+    historyBytes += bytes - s->bytes;
+    s->bytes = bytes;
 }
 
 Number *lastArgAt(int32_t i)
@@ -201,7 +205,7 @@ void dropOldestStep(void)
     do {
         ownLastArgs(firstSerial, true);
         freeStep(recordAt(0), true);
-        ringStart = (ringStart + 1) % ringCapacity;
+        ringStart = (ringStart + 1) & (ringCapacity - 1);
         recordCount--;
         doneCount--;
         firstSerial++;
@@ -213,6 +217,14 @@ void keepBounds(void)
 {
     while (doneSteps > HISTORY_MAX_STEPS || (historyBytes > HISTORY_MAX_BYTES && doneSteps > 1))
         dropOldestStep();
+}
+
+// The check of every new record, kept apart from the dropping itself so that
+// it costs two comparisons.
+inline void checkBounds(void)
+{
+    if (doneSteps > HISTORY_MAX_STEPS || historyBytes > HISTORY_MAX_BYTES)
+        keepBounds();
 }
 
 void growRing(void)
@@ -229,13 +241,18 @@ void growRing(void)
 
 Step *newRecord(StepKind kind)
 {
-    dropUndone();
+    if (recordCount > doneCount)
+        dropUndone();
     if (recordCount == ringCapacity)
         growRing();
     Step *s = recordAt(recordCount);
-    memset(s, 0, sizeof *s);
-    s->capacity = FEW_VALUES;
     s->kind = kind;
+    s->down = false;
+    s->popped = 0;
+    s->pushed = 0;
+    s->capacity = FEW_VALUES;
+    s->bytes = 0;
+    s->list = nullptr;
     s->startsStep = !(groupDepth > 0 && groupHasRecord);
     if (groupDepth > 0)
         groupHasRecord = true;
@@ -376,6 +393,47 @@ void redoRecord(Step *s)
     }
 }
 
+// The steady state of a long session, the hot path of every key: the history
+// is full of steps of one record each, nothing is undone and no group is open,
+// so the oldest step is dropped and the new one made in one go, without the
+// general bookkeeping. Anything else (a group, an undone step, an oldest step
+// that holds more, or the last arguments) takes the general way.
+bool recycleOldest(Number *const *popped, int32_t count, int32_t pushed)
+{
+    if (groupDepth > 0 || count > FEW_VALUES || doneSteps != HISTORY_MAX_STEPS ||
+        recordCount != doneSteps || doneCount != recordCount || recordCount >= ringCapacity)
+        return false;
+    Step *old = recordAt(0);
+    if (old->kind != VALUES_STEP || old->capacity > FEW_VALUES || lastArgs.serial == firstSerial)
+        return false;
+    for (int32_t i = 0; i < old->popped; i++)
+        if (old->few[i])
+            freeNumber(old->few[i]);
+    historyBytes -= old->bytes;
+    ringStart = (ringStart + 1) & (ringCapacity - 1);
+    firstSerial++;
+    Step *s = recordAt(recordCount - 1);
+    s->kind = VALUES_STEP;
+    s->startsStep = true;
+    s->down = false;
+    s->popped = count;
+    s->pushed = pushed;
+    s->capacity = FEW_VALUES;
+    s->bytes = 0;
+    s->list = nullptr;
+    for (int32_t i = 0; i < count; i++) {
+        s->few[i] = popped[i];
+        s->bytes += numberBytes(popped[i]);
+    }
+    historyBytes += s->bytes;
+    if (count > 0) {
+        releaseLastArgs();
+        lastArgs = {newestSerial(), 0, count, nullptr};
+    }
+    checkBounds();
+    return true;
+}
+
 } // namespace
 
 void recordStep(Number *const *popped, int count, int pushed)
@@ -387,22 +445,33 @@ void recordStep(Number *const *popped, int count, int pushed)
     }
     if (count == 0 && pushed == 0)
         return;
-    Step *last = doneCount > 0 ? recordAt(doneCount - 1) : nullptr;
-    if (groupDepth > 0 && groupHasRecord && last && last->kind == VALUES_STEP &&
-        doneCount == recordCount) {
-        foldValues(last, popped, count, pushed);
-        keepBounds();
-        return;
+    if (groupDepth > 0 && groupHasRecord && doneCount > 0 && doneCount == recordCount) {
+        Step *last = recordAt(doneCount - 1);
+        if (last->kind == VALUES_STEP) {
+            foldValues(last, popped, count, pushed);
+            checkBounds();
+            return;
+        }
     }
+    if (recycleOldest(popped, count, pushed))
+        return;
     Step *s = newRecord(VALUES_STEP);
     s->popped = count;
     s->pushed = pushed;
-    setValues(s, popped, count);
+    if (count <= FEW_VALUES) { // no array to make: the values go into the record
+        for (int i = 0; i < count; i++) {
+            s->few[i] = popped[i];
+            s->bytes += numberBytes(popped[i]);
+        }
+        historyBytes += s->bytes;
+    } else {
+        setValues(s, popped, count);
+    }
     if (count > 0) {
         releaseLastArgs();
         lastArgs = {newestSerial(), 0, count, nullptr};
     }
-    keepBounds();
+    checkBounds();
 }
 
 void recordValue(Number *popped, int pushed)
@@ -417,7 +486,7 @@ void recordRoll(int n, bool down)
     Step *s = newRecord(ROLL_STEP);
     s->popped = n;
     s->down = down;
-    keepBounds();
+    checkBounds();
 }
 
 void recordMatrixBuild(Number *r, Number *c, int rows, int cols)
@@ -434,7 +503,7 @@ void recordMatrixBuild(Number *r, Number *c, int rows, int cols)
     s->few[1] = c;
     s->bytes = 2 * REAL_BYTES;
     historyBytes += s->bytes;
-    keepBounds();
+    checkBounds();
 }
 
 void recordMatrixSplit(int rows, int cols)
@@ -444,7 +513,7 @@ void recordMatrixSplit(int rows, int cols)
     Step *s = newRecord(SPLIT_STEP);
     s->popped = rows;
     s->pushed = cols;
-    keepBounds();
+    checkBounds();
 }
 
 void clearStackStep(void)
@@ -460,7 +529,7 @@ void clearStackStep(void)
     s->list = detachStack();
     s->bytes = static_cast<size_t>(depth) * STACK_ENTRY_BYTES;
     historyBytes += s->bytes;
-    keepBounds();
+    checkBounds();
 }
 
 void beginStepGroup(void)
