@@ -51,8 +51,8 @@ static const MenuItem editItems[] = {
     {"Undo", "Ctrl<Key>z", "Ctrl+z", undoCB, 0, XK_U},
     {"Redo", "Ctrl<Key>y,Shift Ctrl<Key>z", "Ctrl+y", redoCB, 0, XK_R},
     {nullptr, nullptr, nullptr, nullptr, 0},
-    {"Copy", "Ctrl<Key>Insert,Shift Ctrl<Key>c", "Ctrl+Insert", copyCB, 0},
-    {"Paste", "Shift<Key>Insert,Ctrl<Key>v,Shift Ctrl<Key>v", "Shift+Insert", pasteCB, 0},
+    {"Copy", "Ctrl<Key>Insert,Shift Ctrl<Key>c", "Ctrl+Insert", copyCB, 0, XK_C},
+    {"Paste", "Shift<Key>Insert,Ctrl<Key>v,Shift Ctrl<Key>v", "Shift+Insert", pasteCB, 0, XK_P},
 };
 
 static const MenuItem baseItems[] = {

@@ -168,8 +168,18 @@ void stopServer(UiServer *server)
     forgetGlyphs(server->display);
     if (server->display)
         XCloseDisplay(server->display);
+    // Xvfb can miss a TERM that comes just before it sleeps (seen under load:
+    // one test waited three minutes for it); after two seconds it is killed.
     kill(server->pid, SIGTERM);
-    waitpid(server->pid, nullptr, 0);
+    long long deadline = nowMs() + 2000;
+    while (waitpid(server->pid, nullptr, WNOHANG) == 0) {
+        if (nowMs() > deadline) {
+            kill(server->pid, SIGKILL);
+            waitpid(server->pid, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     delete server;
 }
 

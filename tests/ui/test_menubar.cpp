@@ -78,6 +78,7 @@ TEST_F(MenuBarTest, MenusShowTheirItemsWithTheirAcceleratorTexts)
     struct Entry {
         const char *label;
         const char *acceleratorText;  // or null
+        bool underlined = false;      // a mnemonic's underline below the label
     };
     struct Menu {
         const char *name;
@@ -86,7 +87,7 @@ TEST_F(MenuBarTest, MenusShowTheirItemsWithTheirAcceleratorTexts)
     };
     const Menu menus[] = {
         {"File", {0, -1, 0}, {{"Clear", "Ctrl+l"}, {"Quit", "Ctrl+c"}}},
-        {"Edit", {1, -1, 0}, {{"Copy", "Ctrl+Insert"}, {"Paste", "Shift+Insert"}}},
+        {"Edit", {1, -1, 0}, {{"Copy", "Ctrl+Insert", true}, {"Paste", "Shift+Insert", true}}},
         {"Base", {2, 0, 0},
          {{"Binary", "Ctrl+b"}, {"Octal", "Ctrl+o"}, {"Decimal", "Ctrl+d"}, {"Hex", "Ctrl+x"}}},
         {"Radix", {2, 1, 0}, {{"Degrees", "Ctrl+g"}, {"Radians", "Ctrl+a"}}},
@@ -109,7 +110,13 @@ TEST_F(MenuBarTest, MenusShowTheirItemsWithTheirAcceleratorTexts)
             if (entry.acceleratorText)
                 expected.push_back(inkOfText(server, entry.acceleratorText));
             std::vector<std::vector<std::string>> shown = entryTexts(image, bands[i]);
-            EXPECT_EQ(shown.size(), expected.size()) << entry.label;
+            ASSERT_EQ(shown.size(), expected.size()) << entry.label;
+            if (entry.underlined) {
+                // The label's rows, then the underline's below them.
+                std::vector<std::string> &label = shown[0];
+                EXPECT_GT(label.size(), expected[0].size()) << entry.label << " has no underline";
+                label.resize(std::min(label.size(), expected[0].size()));
+            }
             EXPECT_TRUE(shown == expected) << entry.label << " does not show as it should";
         }
         // A click outside the menus takes them down.

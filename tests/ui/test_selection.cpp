@@ -198,6 +198,22 @@ protected:
                 rows[size_t(r)][size_t(c)] = '#';
         return joinRows(rows);
     }
+    // Edit -> Copy or Paste by a way of the given ones: a key chord, "menu"
+    // (clicks) or "mnemonics" (Alt+E, then the item's letter).
+    void chooseEditItem(const std::string &way, MenuPath item, const char *letter)
+    {
+        if (way == "menu") {
+            ASSERT_EQ(pickItem(server, app, item, Pick::Clicks), "");
+        } else if (way == "mnemonics") {
+            ASSERT_TRUE(pressKey(server, "alt+e"));
+            ASSERT_TRUE(waitForPostedMenus(server, 1));
+            settle(server, 60); // Motif moves the keyboard to the posted menu
+            ASSERT_TRUE(pressKey(server, letter));
+            ASSERT_TRUE(waitForPostedMenus(server, 0));
+        } else {
+            ASSERT_TRUE(pressKey(server, way.c_str()));
+        }
+    }
     // Twelve on level 3, 345 on level 2, 6789 on level 1.
     void showThreeValues(void)
     {
@@ -423,16 +439,17 @@ TEST_F(SelectionTest, CopyPutsLevelOneOrTheBlockOnClipboard)
         const char *name;
         const char *typed;    // after Escape
         bool markBlock;       // the block of the three values' last four columns
-        const char *key;      // or null: Edit -> Copy by clicks
+        const char *way;      // see chooseEditItem
         std::string copied;
     } cases[] = {
         {"level 1 by Ctrl+Insert", "12 345 6789 ", false, "ctrl+Insert", "6789"},
         {"a matrix by Shift+Ctrl+c", "1 22 333 4 2 2 matrix ", false, "shift+ctrl+c",
          "[ 1 22\n 333 4 ]"},
-        {"a complex number from the menu", "0 1 cplx ", false, nullptr, "(0, 1)"},
+        {"a complex number from the menu", "0 1 cplx ", false, "menu", "(0, 1)"},
+        {"a negative number by the mnemonics", "3 neg ", false, "mnemonics", "-3"},
         {"the block by Ctrl+Insert", "12 345 6789 ", true, "ctrl+Insert", threeByFour},
         {"the block by Shift+Ctrl+c", "12 345 6789 ", true, "shift+ctrl+c", threeByFour},
-        {"the block from the menu", "12 345 6789 ", true, nullptr, threeByFour},
+        {"the block from the menu", "12 345 6789 ", true, "menu", threeByFour},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,10 +460,7 @@ TEST_F(SelectionTest, CopyPutsLevelOneOrTheBlockOnClipboard)
         if (c.markBlock)
             dragCells(29, 5, 32, 7);
         std::string blockMapBefore = inverseCells();
-        if (c.key)
-            ASSERT_TRUE(pressKey(server, c.key));
-        else
-            ASSERT_EQ(pickItem(server, app, COPY_ITEM, Pick::Clicks), "");
+        chooseEditItem(c.way, COPY_ITEM, "c");
         settle(server, 100);
         EXPECT_EQ(xclipOut("clipboard").out, c.copied);
         EXPECT_EQ(inverseCells(), blockMapBefore) << lcdDump(server, app);
@@ -569,13 +583,10 @@ TEST_F(SelectionTest, PasteKeysAndTheMenuItemPasteClipboard)
     xclipIn("0+", "clipboard");
     typeText(server, "5 ");
     int total = 5;
-    for (const char *way : {"shift+Insert", "ctrl+v", "shift+ctrl+v", "Edit -> Paste"}) {
+    for (const char *way : {"shift+Insert", "ctrl+v", "shift+ctrl+v", "menu", "mnemonics"}) {
         SCOPED_TRACE(way);
         typeText(server, "2");
-        if (std::string(way) == "Edit -> Paste")
-            ASSERT_EQ(pickItem(server, app, PASTE_ITEM, Pick::F10Keys), "");
-        else
-            ASSERT_TRUE(pressKey(server, way));
+        chooseEditItem(way, PASTE_ITEM, "p");
         total += 20;
         EXPECT_TRUE(showsTop(std::to_string(total))) << lcdDump(server, app);
     }
