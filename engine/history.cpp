@@ -427,10 +427,13 @@ bool recycleOldest(Number *const *popped, int32_t count, int32_t pushed)
     }
     historyBytes += s->bytes;
     if (count > 0) {
-        releaseLastArgs();
+        if (lastArgs.owned)
+            releaseLastArgs();
         lastArgs = {newestSerial(), 0, count, nullptr};
     }
-    checkBounds();
+    // The count of steps is as it was; only the bytes can have grown.
+    if (historyBytes > HISTORY_MAX_BYTES)
+        keepBounds();
     return true;
 }
 
