@@ -139,20 +139,23 @@ void feedKeys(const char *bytes, size_t length)
 {
     // Bytes fed at once are one step, so that a paste is undone whole; one
     // byte is a typed key, after which an entered line and its command are
-    // two steps.
+    // two steps. A paste is also one frame around its keys' own, so that an
+    // interrupt ends all of it; one byte needs no frame beyond its key's.
     bool paste = length > 1;
     if (paste)
         beginStepGroup();
     holdLCDRedraw();
-    beginCommandFrame();
+    if (paste)
+        beginCommandFrame();
     for (size_t k = 0; k < length; k++) {
         handleTranslatedKey(keysymForChar(bytes[k]), bytes[k], true);
         if (numRows == 1 && !hasEntry())
             layoutLCD();
-        if (mustStop() && getStopReason() == STOP_INTERRUPTED)
+        if (paste && mustStop() && getStopReason() == STOP_INTERRUPTED)
             break;
     }
-    endCommandFrame();
+    if (paste)
+        endCommandFrame();
     releaseLCDRedraw();
     if (paste)
         endStepGroup();
