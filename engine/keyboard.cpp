@@ -20,6 +20,7 @@ static unsigned long keysymForChar(char c)
     switch (c) {
     case '\t':
     case '\n':
+    case '\r': // xterm pastes line ends as CR, GTK 3 as CR LF
     case ' ':
         return XK_space;
     case '+':
@@ -147,7 +148,14 @@ void feedKeys(const char *bytes, size_t length)
     holdLCDRedraw();
     if (paste)
         beginCommandFrame();
+    // A CR LF line end enters once, as LF alone does, also when vexa-cli
+    // feeds the two bytes in two calls.
+    static bool afterCR = false;
     for (size_t k = 0; k < length; k++) {
+        bool skip = bytes[k] == '\n' && afterCR;
+        afterCR = bytes[k] == '\r';
+        if (skip)
+            continue;
         handleTranslatedKey(keysymForChar(bytes[k]), bytes[k], true);
         if (numRows == 1 && !hasEntry())
             layoutLCD();

@@ -25,8 +25,8 @@ TEST(NullEvent, EachCallIsOneCharacter)
 {
     for (const char *p = "2 3sqrt+1e-5\r"; *p; p++)
         handleKey(nullptr, *p);
-    EXPECT_EQ(stackTexts(), std::vector<std::string>{"3.73205080756888"});
-    EXPECT_STREQ(getEntryText(), "1e-5\r");
+    EXPECT_EQ(stackTexts(), (std::vector<std::string>{"3.73205080756888", "1e-05"}));
+    EXPECT_STREQ(getEntryText(), "");
 }
 
 class KeyEvents : public ::testing::Test {
