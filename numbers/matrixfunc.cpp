@@ -134,30 +134,13 @@ static Number *eliminationDeterminant(const Matrix *m)
     Matrix *w = setMatrixMatrix(newMatrix(), m);
     Number *det = setNumberReal(newNumber(), oneReal);
     for (int k = 0; k < n; k++) {
-        int pivotRow = k;
-        Real *best = modulusElement(*slotAt(w, k, k));
-        for (int i = k + 1; i < n; i++) {
-            Real *modulus = modulusElement(*slotAt(w, i, k));
-            if (isLargerModulus(modulus, best)) {
-                freeReal(best);
-                best = modulus;
-                pivotRow = i;
-            } else {
-                freeReal(modulus);
-            }
-        }
-        int isZero = best->type == REAL_FINITE && best->value == 0.0;
-        freeReal(best);
-        if (isZero) {
+        int pivotRow = choosePivotRow(w, k);
+        if (pivotRow < 0) {
             replaceSlot(&det, setNumberReal(newNumber(), zeroReal));
             break;
         }
         if (pivotRow != k) {
-            for (int j = 0; j < n; j++) {
-                Number *t = *slotAt(w, k, j);
-                *slotAt(w, k, j) = *slotAt(w, pivotRow, j);
-                *slotAt(w, pivotRow, j) = t;
-            }
+            swapMatrixRows(w, k, pivotRow);
             replaceSlot(&det, negNumber(det));
         }
         const Number *pivot = *slotAt(w, k, k);

@@ -426,8 +426,30 @@ int isLargerModulus(const Real *a, const Real *b)
     return compareReal(a, b) == 1;
 }
 
-static void swapSlots(Number **slots, int n, int rowA, int rowB)
+int choosePivotRow(const Matrix *m, int col)
 {
+    Number **slots = m->elements;
+    int pivotRow = col;
+    Real *best = modulusElement(slots[countSlots(col, m->cols) + static_cast<size_t>(col)]);
+    for (int i = col + 1; i < m->rows; i++) {
+        Real *modulus = modulusElement(slots[countSlots(i, m->cols) + static_cast<size_t>(col)]);
+        if (isLargerModulus(modulus, best)) {
+            freeReal(best);
+            best = modulus;
+            pivotRow = i;
+        } else {
+            freeReal(modulus);
+        }
+    }
+    int isZero = best->type == REAL_FINITE && compareReal(best, zeroReal) == 0;
+    freeReal(best);
+    return isZero ? -1 : pivotRow;
+}
+
+void swapMatrixRows(Matrix *m, int rowA, int rowB)
+{
+    Number **slots = m->elements;
+    int n = m->cols;
     for (int j = 0; j < n; j++) {
         Number *t = slots[countSlots(rowA, n) + static_cast<size_t>(j)];
         slots[countSlots(rowA, n) + static_cast<size_t>(j)] = slots[countSlots(rowB, n) + static_cast<size_t>(j)];
@@ -475,29 +497,16 @@ Matrix *invMatrix(const Matrix *m)
     Number **r = result->elements;
 
     for (int c = 0; c < n; c++) {
-        int pivotRow = c;
-        Real *best = modulusElement(w[countSlots(c, n) + static_cast<size_t>(c)]);
-        for (int i = c + 1; i < n; i++) {
-            Real *modulus = modulusElement(w[countSlots(i, n) + static_cast<size_t>(c)]);
-            if (isLargerModulus(modulus, best)) {
-                freeReal(best);
-                best = modulus;
-                pivotRow = i;
-            } else {
-                freeReal(modulus);
-            }
-        }
-        int isZero = best->type == REAL_FINITE && compareReal(best, zeroReal) == 0;
-        freeReal(best);
-        if (isZero) {
+        int pivotRow = choosePivotRow(work, c);
+        if (pivotRow < 0) {
             freeMatrix(work);
             freeMatrix(result);
             setError("Inv Error: Singular matrix.");
             return nullptr;
         }
         if (pivotRow != c) {
-            swapSlots(w, n, c, pivotRow);
-            swapSlots(r, n, c, pivotRow);
+            swapMatrixRows(work, c, pivotRow);
+            swapMatrixRows(result, c, pivotRow);
         }
 
         const Number *pivot = w[countSlots(c, n) + static_cast<size_t>(c)];

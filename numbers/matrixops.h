@@ -35,6 +35,11 @@ Matrix *subCmplxMatrix(const Cmplx *a, const Matrix *b);
 // every finite one.
 Real *modulusElement(const Number *n);
 int isLargerModulus(const Real *a, const Real *b);
+// The pivot of column col of a matrix of reals and complex numbers, among
+// row col and the rows below it: the row whose element has the largest
+// modulus (the first of equals), or -1 when that modulus is 0.
+int choosePivotRow(const Matrix *m, int col);
+void swapMatrixRows(Matrix *m, int rowA, int rowB); // the two rows trade places
 
 // Products of matrices of finite reals and complex numbers, and inverses of
 // matrices of finite reals, take a faster path with the same results bit for

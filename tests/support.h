@@ -1,5 +1,5 @@
-// Shared helpers for the tests: a clean calculator before each test, and
-// small constructors for values.
+// Shared helpers for the tests: a clean calculator before each test, small
+// constructors for values, and whole files read and written.
 #pragma once
 #include <complex>
 #include <string>
@@ -33,6 +33,11 @@ void expectPart(const Real *r, double want, const char *which);
 // Checks c against (re, im) part by part and frees it.
 void expectCmplx(Cmplx *c, double re, double im);
 void expectCmplx(Cmplx *c, std::complex<double> want);
+
+// A file's whole contents as bytes ("" when it cannot be read), and a file
+// made or replaced with exactly text.
+std::string readFileText(const std::string &path);
+void writeFileText(const std::string &path, const std::string &text);
 
 // An extended regular expression that matches exactly text, for EXPECT_EXIT.
 std::string literalRegex(const std::string &text);

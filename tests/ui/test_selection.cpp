@@ -86,6 +86,24 @@ std::vector<ToolkitClient> toolkitPasters(const std::string &selection)
     };
 }
 
+// Runs the paster of selection of each toolkit python3 can load here: each
+// exits 0 and prints want. The test is skipped when none of them can run.
+void expectToolkitsPaste(UiServer *server, const std::string &selection, const std::string &want)
+{
+    int ran = 0;
+    for (const ToolkitClient &client : toolkitPasters(selection)) {
+        SCOPED_TRACE(client.name);
+        if (!canImport(server, client.probe))
+            continue;
+        ran++;
+        ClientRun run = runClient(server, client.argv, toolkitEnv());
+        EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+        EXPECT_EQ(run.out, want);
+    }
+    if (ran == 0)
+        GTEST_SKIP() << "no GTK or Qt bindings for python3";
+}
+
 // The programs that own selection with text and print "owned" once they do.
 std::vector<ToolkitClient> toolkitOwners(const std::string &selection, const std::string &text)
 {
@@ -368,18 +386,7 @@ TEST_F(SelectionTest, ToolkitsPasteTheBlock)
     start();
     showThreeValues();
     dragCells(29, 5, 32, 7);
-    int ran = 0;
-    for (const ToolkitClient &client : toolkitPasters("primary")) {
-        SCOPED_TRACE(client.name);
-        if (!canImport(server, client.probe))
-            continue;
-        ran++;
-        ClientRun run = runClient(server, client.argv, toolkitEnv());
-        EXPECT_TRUE(run.exited && run.status == 0) << run.err;
-        EXPECT_EQ(run.out, threeByFour);
-    }
-    if (ran == 0)
-        GTEST_SKIP() << "no GTK or Qt bindings for python3";
+    expectToolkitsPaste(server, "primary", threeByFour);
 }
 
 // A GTK 4 owner is pasted. GTK 4.8 serves a text of more than about 256 KiB,
@@ -520,18 +527,7 @@ TEST_F(SelectionTest, ToolkitsPasteWhatWasCopied)
     settle(server, 100);
     ASSERT_TRUE(pressKey(server, "shift+ctrl+c"));
     settle(server, 100);
-    int ran = 0;
-    for (const ToolkitClient &client : toolkitPasters("clipboard")) {
-        SCOPED_TRACE(client.name);
-        if (!canImport(server, client.probe))
-            continue;
-        ran++;
-        ClientRun run = runClient(server, client.argv, toolkitEnv());
-        EXPECT_TRUE(run.exited && run.status == 0) << run.err;
-        EXPECT_EQ(run.out, "[ 1 22\n 333 4 ]");
-    }
-    if (ran == 0)
-        GTEST_SKIP() << "no GTK or Qt bindings for python3";
+    expectToolkitsPaste(server, "clipboard", "[ 1 22\n 333 4 ]");
 }
 
 // Copy in another program, Paste in the calculator: xclip, xsel and each
