@@ -47,7 +47,7 @@ void enterText(const char *text)
     pushStack(n);
     recordStep(nullptr, 0, 1);
     // What follows the number is a command name: '12sin'.
-    if (consumed >= 0 && static_cast<size_t>(consumed) < strlen(text))
+    if (consumed >= 0 && text[consumed] != '\0')
         lookupCommand(text + consumed);
 }
 

@@ -32,6 +32,7 @@ enum StepKind : uint8_t {
 };
 
 constexpr int32_t FEW_VALUES = 2; // kept in the record itself
+constexpr int32_t FIRST_RING_CAPACITY = 1024; // records; a power of two
 
 struct Step {
     uint8_t kind;
@@ -229,7 +230,7 @@ inline void checkBounds(void)
 
 void growRing(void)
 {
-    int32_t capacity = ringCapacity ? ringCapacity * 2 : 1024;
+    int32_t capacity = ringCapacity ? ringCapacity * 2 : FIRST_RING_CAPACITY;
     auto *grown = static_cast<Step *>(checkedMalloc(sizeof(Step) * capacity, "Malloc"));
     for (int32_t i = 0; i < recordCount; i++)
         grown[i] = *recordAt(i);
@@ -400,36 +401,40 @@ void redoRecord(Step *s)
 // that holds more, or the last arguments) takes the general way.
 bool recycleOldest(Number *const *popped, int32_t count, int32_t pushed)
 {
-    if (groupDepth > 0 || count > FEW_VALUES || doneSteps != HISTORY_MAX_STEPS ||
-        recordCount != doneSteps || doneCount != recordCount || recordCount >= ringCapacity)
+    // As many records as done steps, and the most steps: then every record is
+    // a step of its own and none is undone. The ring has room for one more.
+    static_assert(HISTORY_MAX_STEPS < FIRST_RING_CAPACITY, "the ring holds a record beyond the bound");
+    if (doneSteps != HISTORY_MAX_STEPS || recordCount != HISTORY_MAX_STEPS || groupDepth > 0 ||
+        count > FEW_VALUES)
         return false;
-    Step *old = recordAt(0);
+    int32_t mask = ringCapacity - 1;
+    Step *old = &ring[ringStart];
     if (old->kind != VALUES_STEP || old->capacity > FEW_VALUES || lastArgs.serial == firstSerial)
         return false;
     for (int32_t i = 0; i < old->popped; i++)
         if (old->few[i])
             freeNumber(old->few[i]);
-    historyBytes -= old->bytes;
-    ringStart = (ringStart + 1) & (ringCapacity - 1);
+    size_t bytes = 0;
+    Step *s = &ring[(ringStart + HISTORY_MAX_STEPS) & mask];
+    for (int32_t i = 0; i < count; i++) {
+        s->few[i] = popped[i];
+        bytes += numberBytes(popped[i]);
+    }
+    historyBytes += bytes - old->bytes;
+    ringStart = (ringStart + 1) & mask;
     firstSerial++;
-    Step *s = recordAt(recordCount - 1);
     s->kind = VALUES_STEP;
     s->startsStep = true;
     s->down = false;
     s->popped = count;
     s->pushed = pushed;
     s->capacity = FEW_VALUES;
-    s->bytes = 0;
+    s->bytes = bytes;
     s->list = nullptr;
-    for (int32_t i = 0; i < count; i++) {
-        s->few[i] = popped[i];
-        s->bytes += numberBytes(popped[i]);
-    }
-    historyBytes += s->bytes;
     if (count > 0) {
         if (lastArgs.owned)
             releaseLastArgs();
-        lastArgs = {newestSerial(), 0, count, nullptr};
+        lastArgs = {firstSerial + HISTORY_MAX_STEPS - 1, 0, count, nullptr};
     }
     // The count of steps is as it was; only the bytes can have grown.
     if (historyBytes > HISTORY_MAX_BYTES)

@@ -140,12 +140,14 @@ void feedKeys(const char *bytes, size_t length)
 {
     // Bytes fed at once are one step, so that a paste is undone whole; one
     // byte is a typed key, after which an entered line and its command are
-    // two steps.
+    // two steps. A paste is also one frame around its keys' own, so that an
+    // interrupt ends all of it; one byte needs no frame beyond its key's.
     bool paste = length > 1;
     if (paste)
         beginStepGroup();
     holdLCDRedraw();
-    beginCommandFrame();
+    if (paste)
+        beginCommandFrame();
     // A CR LF line end enters once, as LF alone does, also when vexa-cli
     // feeds the two bytes in two calls.
     static bool afterCR = false;
@@ -157,10 +159,11 @@ void feedKeys(const char *bytes, size_t length)
         handleTranslatedKey(keysymForChar(bytes[k]), bytes[k], true);
         if (numRows == 1 && !hasEntry())
             layoutLCD();
-        if (mustStop() && getStopReason() == STOP_INTERRUPTED)
+        if (paste && mustStop() && getStopReason() == STOP_INTERRUPTED)
             break;
     }
-    endCommandFrame();
+    if (paste)
+        endCommandFrame();
     releaseLCDRedraw();
     if (paste)
         endStepGroup();

@@ -17,12 +17,14 @@ void fatalPerror(const char *what)
     exit(1);
 }
 
+// Counted before the call, so that the size need not be kept across it (every
+// Number pays for that); a failed call ends the program anyway.
 void *checkedMalloc(size_t size, const char *what)
 {
+    checkedAllocatedBytes += size;
     void *block = malloc(size ? size : 1);
     if (!block)
         fatalPerror(what);
-    checkedAllocatedBytes += size;
     return block;
 }
 

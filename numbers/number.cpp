@@ -8,11 +8,14 @@
 #include "numbers/fatal.h"
 #include "numbers/real.h"
 #include "numbers/realformat.h"
+#include "numbers/recordcache.h"
 #include "numbers/stopcheck.h"
+
+static RecordCache numberRecords;
 
 Number *newNumber(void)
 {
-    Number *n = static_cast<Number *>(checkedMalloc(sizeof(Number), "Malloc"));
+    Number *n = static_cast<Number *>(newCachedRecord(&numberRecords, sizeof(Number)));
     n->kind = 0;
     n->value = nullptr;
     return n;
@@ -35,7 +38,7 @@ void freeNumber(Number *n)
     default:
         fatalError(stderr, "Error: Unknown number type\n");
     }
-    free(n);
+    freeCachedRecord(&numberRecords, n);
 }
 
 Number *setNumberReal(Number *n, const Real *r)

@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include "numbers/fatal.h"
+#include "numbers/recordcache.h"
+
+static RecordCache realRecords;
 
 // A null operand or a kind outside the three is an internal inconsistency: the
 // program cannot go on with a value it does not understand.
@@ -58,7 +61,7 @@ static void storeFiniteReal(Real *r, double d)
 
 Real *newReal(void)
 {
-    Real *r = static_cast<Real *>(checkedMalloc(sizeof(Real), "Malloc"));
+    Real *r = static_cast<Real *>(newCachedRecord(&realRecords, sizeof(Real)));
     r->type = REAL_FINITE;
     r->value = 0.0;
     return r;
@@ -66,7 +69,7 @@ Real *newReal(void)
 
 void freeReal(Real *r)
 {
-    free(r);
+    freeCachedRecord(&realRecords, r);
 }
 
 Real *setRealDouble(Real *r, double d)
