@@ -110,6 +110,8 @@ TEST(Commands, MainPaths)
         // Without the row swap the tiny pivot 1e-20 wipes out the 1 below it.
         {"inverse pivots on the larger element", "1e-20 1 1 1 2 2matrix inv ",
          {"[ -1 1  \n1 -1e-20 ]"}},
+        {"inverse of a complex matrix pivots on the larger element too",
+         "1e-20 0cplx 1 1 1 2 2matrix inv ", {"[ (-1, -0) (1, 0)  \n(1, 0) (-1e-20, -0) ]"}},
         {"operator enters the line first", "2 3sqrt+", {"3.73205080756888"}},
         {"hexadecimal operands", "ff 1+", {"0x100"}, "", inHex},
         {"abs of a real", "3neg abs ", {"3"}},
