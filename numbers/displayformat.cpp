@@ -124,14 +124,15 @@ static int scientificMagnitude(char *mantissa, size_t size, double a, int digits
 static void shiftPoint(char *text, size_t size, const char *mantissa, int shift)
 {
     char digits[64];
+    // shift is 0 to 2; saying so bounds the zeros added below for the compiler.
+    size_t whole = static_cast<size_t>(shift < 0 ? 0 : shift > 2 ? 2 : shift) + 1;
     size_t count = 0;
-    for (const char *p = mantissa; *p; p++)
+    for (const char *p = mantissa; *p && count < sizeof digits - 1; p++)
         if (*p != '.')
             digits[count++] = *p;
-    while (count < static_cast<size_t>(shift) + 1)
+    while (count < whole)
         digits[count++] = '0';
     digits[count] = '\0';
-    size_t whole = static_cast<size_t>(shift) + 1;
     if (count == whole)
         snprintf(text, size, "%s", digits);
     else
