@@ -12,6 +12,7 @@ set(VEXA_DEBIAN_PACKAGES
     Fontconfig libfontconfig-dev
     Xrender libxrender-dev
     Xdamage libxdamage-dev
+    Xfixes libxfixes-dev
     Xmu libxmu-dev
     Motif libmotif-dev
     jpeg libjpeg-dev
