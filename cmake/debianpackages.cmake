@@ -14,7 +14,6 @@ set(VEXA_DEBIAN_PACKAGES
     Xcursor libxcursor-dev
     Xfixes libxfixes-dev
     Xdamage libxdamage-dev
-    Xfixes libxfixes-dev
     Xmu libxmu-dev
     Motif libmotif-dev
     jpeg libjpeg-dev
