@@ -65,7 +65,9 @@ void convertCursors(XtAppContext app)
                           XtNumber(displayArg), XtCacheByDisplay, nullptr);
 }
 
-static Widget cursorShell;
+static Widget cursorShell;      // set while the menu cursor is still to be made
+static XtEventDispatchProc keyDispatcher;
+static XtEventDispatchProc buttonDispatcher;
 
 static bool convertCursor(const char *name, Cursor *cursor)
 {
@@ -76,20 +78,41 @@ static bool convertCursor(const char *name, Cursor *cursor)
 
 // A name that does not convert falls back to Motif's own default, as the
 // resource's default would have at start-up.
-static Boolean makeMenuCursorCB(XtPointer)
+static void makeMenuCursor(void)
 {
+    if (!cursorShell)
+        return;
+    Display *display = XtDisplay(cursorShell);
     Cursor cursor = None;
     if (convertCursor(menuCursorName.c_str(), &cursor) ||
         (menuCursorName != "arrow" && convertCursor("arrow", &cursor)))
-        XmSetMenuCursor(XtDisplay(cursorShell), cursor);
-    XUnloadFont(XtDisplay(cursorShell), cursorFont); // the cursor holds the font itself
+        XmSetMenuCursor(display, cursor);
+    XUnloadFont(display, cursorFont); // the cursor holds the font itself
+    XtSetEventDispatcher(display, KeyPress, keyDispatcher);
+    XtSetEventDispatcher(display, ButtonPress, buttonDispatcher);
+    cursorShell = nullptr;
+}
+
+// Only a key or a button posts a menu: the first one makes the cursor
+// before Motif sees it, if the quiet moment has not come yet.
+static Boolean firstPressDispatcher(XEvent *event)
+{
+    XtEventDispatchProc dispatcher = event->type == KeyPress ? keyDispatcher : buttonDispatcher;
+    makeMenuCursor();
+    return dispatcher(event);
+}
+
+static Boolean makeMenuCursorCB(XtPointer)
+{
+    makeMenuCursor();
     return True; // done: once
 }
 
 // Work procedures run only while no event waits: the frame goes first.
 static void makeMenuCursorTimerCB(XtPointer clientData, XtIntervalId *)
 {
-    XtAppAddWorkProc(static_cast<XtAppContext>(clientData), makeMenuCursorCB, nullptr);
+    if (cursorShell)
+        XtAppAddWorkProc(static_cast<XtAppContext>(clientData), makeMenuCursorCB, nullptr);
 }
 
 void makeMenuCursorSoon(XtAppContext app, Widget shell)
@@ -97,5 +120,7 @@ void makeMenuCursorSoon(XtAppContext app, Widget shell)
     if (menuCursorName.empty())
         return;
     cursorShell = shell;
+    keyDispatcher = XtSetEventDispatcher(XtDisplay(shell), KeyPress, firstPressDispatcher);
+    buttonDispatcher = XtSetEventDispatcher(XtDisplay(shell), ButtonPress, firstPressDispatcher);
     XtAppAddTimeOut(app, MAKE_AFTER_MS, makeMenuCursorTimerCB, app);
 }

@@ -5,8 +5,8 @@
 // 2 ms before the window can map. Only a posted menu shows it, so this module
 // notes the name then (and opens the server's cursor font, so that a server
 // without one still fails at start-up) and makes the cursor at the first
-// quiet moment after the first frame; a menu posted before that (within some
-// 50 ms of the start) keeps the shape of the window under the pointer.
+// quiet moment after the first frame, or before the first key or button
+// press is dispatched if that comes sooner: only a press posts a menu.
 #pragma once
 #include <X11/Intrinsic.h>
 
@@ -17,5 +17,6 @@ void putOffCursors(void);
 void convertCursors(XtAppContext app);
 
 // Once the window is realized: the menu cursor noted is made shortly after
-// the first frame.
+// the first frame (a timer, then a work procedure), or by the first key or
+// button press (an event dispatcher of Xt's, for those two types until then).
 void makeMenuCursorSoon(XtAppContext app, Widget shell);

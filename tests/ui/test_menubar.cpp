@@ -172,8 +172,7 @@ PointerShape fontCursorShape(UiServer *server, unsigned int glyph)
 }
 
 // A posted menu shows the menu cursor: Motif's arrow, or the shape a person
-// names in the menuCursor resource. It is made just after the first frame, so
-// the menus are posted a moment after the window maps, as a person would.
+// names in the menuCursor resource, from the first click on the bar on.
 TEST_F(MenuBarTest, PostedMenusShowTheMenuCursor)
 {
     int event = 0, error = 0;
@@ -192,7 +191,6 @@ TEST_F(MenuBarTest, PostedMenusShowTheMenuCursor)
         PointerShape expected = fontCursorShape(server, c.glyph);
         ASSERT_FALSE(expected.pixels.empty());
         start(c.args);
-        settle(server, 200);
         for (MenuPath path : {MenuPath{0, -1, 0}, MenuPath{2, 0, 0}}) {
             ASSERT_EQ(postMenuByClicks(server, app, path), "");
             EXPECT_TRUE(pointerShape(server->display) == expected);
