@@ -160,14 +160,12 @@ bool readStamp(const char *value, size_t length, FileStamp *stamp)
         !readNumber(&at, end, true, INT64_MAX, &seconds) ||
         !readNumber(&at, end, false, 999999999, &nanoseconds) || at == end || *at != '/')
         return false;
+    if (present == 0 && (size || seconds || nanoseconds))
+        return false; // an absent file has no size and no time
     char *path = unescape(at, size_t(end - at));
     if (!path)
         return false;
     *stamp = {path, present == 1, size, seconds, long(nanoseconds)};
-    if (!stamp->present && (size || seconds || nanoseconds)) {
-        free(path);
-        return false;
-    }
     return true;
 }
 
