@@ -297,15 +297,24 @@ void paintLCDNow(void)
 // the server for its colour), and only then the display's. Until the display
 // has been exposed once, the dispatcher of those two kinds of events takes the
 // display's exposure out of the queue and handles it before the event at hand.
+// The first time, it waits until the server has handled every request sent so
+// far (the top level's map among them), so that the exposures the map makes
+// are all in the queue, unless a window manager maps the window later.
 static XtEventDispatchProc xtMapDispatcher, xtExposeDispatcher;
+static bool mapAwaited;
 
 static Boolean dispatchDisplayFirst(XEvent *event)
 {
     Window window = XtWindow(lcd.widget);
-    XEvent exposure;
-    if (window && event->xany.window != window &&
-        XCheckWindowEvent(lcdDisplay(), window, ExposureMask, &exposure))
-        XtDispatchEvent(&exposure);
+    if (window && event->xany.window != window) {
+        if (!mapAwaited) {
+            XSync(lcdDisplay(), False);
+            mapAwaited = true;
+        }
+        XEvent exposure;
+        if (XCheckWindowEvent(lcdDisplay(), window, ExposureMask, &exposure))
+            XtDispatchEvent(&exposure);
+    }
     return (event->type == Expose ? xtExposeDispatcher : xtMapDispatcher)(event);
 }
 
