@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <Xm/DrawingA.h>
 
 #include "engine/frontend.h"
@@ -312,6 +314,43 @@ static void keyPressHandler(Widget, XtPointer, XEvent *event, Boolean *)
 {
     if (event->type == KeyPress)
         handleKey(&event->xkey, 0);
+}
+
+// The modifiers a plain typed key may carry: Shift, Caps Lock and whichever
+// modifier Num Lock is (asked once).
+static unsigned plainModifiers(Display *display)
+{
+    static unsigned mask = ShiftMask | LockMask | XkbKeysymToModifiers(display, XK_Num_Lock);
+    return mask;
+}
+
+// A printable character, or a key that only changes the others (Shift, Caps Lock).
+static bool isPlainKey(const TranslatedKey &key)
+{
+    bool printable = key.length == 1 && key.first >= ' ' && key.first <= '~';
+    return printable || IsModifierKey(key.keysym);
+}
+
+bool takeLCDKey(XEvent *event)
+{
+    if ((event->type != KeyPress && event->type != KeyRelease) || !lcd.widget ||
+        event->xkey.window != XtWindow(lcd.widget))
+        return false;
+    Display *display = event->xkey.display;
+    if (event->xkey.state & ~plainModifiers(display))
+        return false;
+    // A menu that takes the keys (F10) moves the toolkit's keyboard focus.
+    if (XtGetKeyboardFocusWidget(lcd.widget) != lcd.widget)
+        return false;
+    TranslatedKey key = translateKey(&event->xkey);
+    if (!isPlainKey(key))
+        return false;
+    // An input method sees the key first, as the toolkit's dispatch lets it.
+    if (XFilterEvent(event, XtWindow(lcd.widget)))
+        return true;
+    if (event->type == KeyPress)
+        handleKeyText(key);
+    return true;
 }
 
 Widget createLCD(Widget parent)
