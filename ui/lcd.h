@@ -36,7 +36,8 @@ int minimumLCDHeight(void);
 void setShownBlock(const CellBlock *block);
 const CellBlock *getShownBlock(void);
 
-// Paints the grid, the block and the cursor over the old picture. While more
+// Paints the grid, the block and the cursor over the old picture: for a typed
+// key only the cells that changed, for anything else every cell. While more
 // input is already queued the frame is put off, and drawn once the queue is
 // empty, so a burst of keys costs one frame. Does nothing before the font is loaded.
 void drawLCD(void);
