@@ -5,6 +5,8 @@
 #include "ui/lcd.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -46,11 +48,12 @@ static struct {
     bool fontLoaded;     // the first exposure has loaded the font
     bool blockShown;     // the block is drawn inverted
     CellBlock block;     // the selected block, meaningful while blockShown
-    bool framePutOff;    // a frame was skipped and a work procedure will draw it
+    bool framePutOff;    // a frame was skipped and a work procedure or a timer will draw it
     bool clearPending;   // an exposure asked for a cleared window before the next frame
     bool inkInCells;     // no glyph's ink leaves its cell (a core character-cell font)
     bool typing;         // a key typed in the LCD is being handled
     bool paintAll;       // a frame not asked for by a typed key is due: it paints every cell
+    double lastFrameMs;  // when the last frame was painted, on the steady clock
     ShownFrame shown;
 } lcd;
 
@@ -73,6 +76,8 @@ constexpr int OPENING_WIDTH = 400;
 constexpr int OPENING_HEIGHT = 200;
 constexpr int OPENING_COLUMNS = 33;
 constexpr int OPENING_ROWS = 8;
+// Frames come at most this often: far more often than a screen shows them.
+constexpr double FRAME_INTERVAL_MS = 1;
 
 Widget getLCDWidget(void)
 {
@@ -387,11 +392,44 @@ static void paintLCD(void)
     XDrawLine(display, window, cursor.onBlock ? lcd.inverseGC : lcd.normalGC, x, top, x, bottom);
 }
 
-static Boolean drawPutOffFrame(XtPointer)
+static double nowMs(void)
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+static void paintFrame(void)
 {
     lcd.framePutOff = false;
     paintLCD();
     XFlush(lcdDisplay());
+    lcd.lastFrameMs = nowMs();
+}
+
+static void drawPutOffFrameCB(XtPointer, XtIntervalId *)
+{
+    paintFrame();
+}
+
+// Milliseconds until the next frame may be painted; 0 or less: now.
+static double frameWait(void)
+{
+    return lcd.lastFrameMs + FRAME_INTERVAL_MS - nowMs();
+}
+
+static void putOffByTime(double wait)
+{
+    XtAppAddTimeOut(XtWidgetToApplicationContext(lcd.widget), static_cast<unsigned long>(std::ceil(wait)),
+                    drawPutOffFrameCB, nullptr);
+}
+
+static Boolean drawPutOffFrame(XtPointer)
+{
+    double wait = frameWait();
+    if (wait > 0)
+        putOffByTime(wait);
+    else
+        paintFrame();
     return True; // done: remove this work procedure
 }
 
@@ -408,7 +446,7 @@ void drawLCD(void)
         return;
     lcd.paintAll = lcd.paintAll || !lcd.typing;
     if (lcd.framePutOff)
-        return; // the work procedure will draw the latest grid
+        return; // the work procedure or the timer will draw the latest grid
     if (inputQueued()) {
         // Xt runs work procedures only when no event is waiting, so the frame
         // after the last queued event is always drawn.
@@ -416,7 +454,15 @@ void drawLCD(void)
         XtAppAddWorkProc(XtWidgetToApplicationContext(lcd.widget), drawPutOffFrame, nullptr);
         return;
     }
-    paintLCD();
+    // Keys that come faster than frames can be seen (a burst that the
+    // program keeps up with) are shown a frame interval apart.
+    double wait = frameWait();
+    if (wait > 0) {
+        lcd.framePutOff = true;
+        putOffByTime(wait);
+        return;
+    }
+    paintFrame();
 }
 
 void paintLCDNow(void)

@@ -39,7 +39,9 @@ const CellBlock *getShownBlock(void);
 // Paints the grid, the block and the cursor over the old picture: for a typed
 // key only the cells that changed, for anything else every cell. While more
 // input is already queued the frame is put off, and drawn once the queue is
-// empty, so a burst of keys costs one frame. Does nothing before the font is loaded.
+// empty, so a burst of keys costs one frame; frames also come at least a
+// millisecond apart, so keys that arrive one by one faster than that share
+// one. Does nothing before the font is loaded.
 void drawLCD(void);
 
 // Paints the grid at once, also while input is queued: for the window's word
