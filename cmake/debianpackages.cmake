@@ -11,11 +11,28 @@ set(VEXA_DEBIAN_PACKAGES
     Xft libxft-dev
     Fontconfig libfontconfig-dev
     Xrender libxrender-dev
+    Xcursor libxcursor-dev
+    Xfixes libxfixes-dev
     Xdamage libxdamage-dev
     Xmu libxmu-dev
     Motif libmotif-dev
     jpeg libjpeg-dev
     png libpng-dev
+    png16 libpng-dev
+    fontconfig libfontconfig-dev
+    freetype libfreetype-dev
+    brotlidec libbrotli-dev
+    brotlicommon libbrotli-dev
+    expat libexpat1-dev
+    z zlib1g-dev
+    SM libsm-dev
+    ICE libice-dev
+    uuid uuid-dev
+    xcb libxcb1-dev
+    Xau libxau-dev
+    Xdmcp libxdmcp-dev
+    bsd libbsd-dev
+    md libmd-dev
     GTest libgtest-dev
     benchmark libbenchmark-dev)
 

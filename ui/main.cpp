@@ -18,6 +18,7 @@
 #include "ui/icon.xbm"
 #include "ui/mainwindow.h"
 #include "ui/session.h"
+#include "ui/startkeymap.h"
 #include "ui/startoptions.h"
 
 Widget topLevel;
@@ -173,5 +174,6 @@ int main(int argc, char **argv)
     watchComputing(topLevel);
 
     XtRealizeWidget(topLevel);
+    endStartKeymap();
     runSession(app);
 }
