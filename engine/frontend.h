@@ -53,6 +53,10 @@
 // scales its faces through Xft, and with which face and size.
 #include "engine/fontchoice.h"
 
+// The cache of resolved faces (faceCachePath, loadFaceCache, findCachedFace,
+// addCachedFace, saveFaceCache, and its text for the face cache fuzz target).
+#include "engine/facecache.h"
+
 // hasError, getErrorText, clearError: the message shown (vexa-cli's status).
 #include "engine/errorline.h"
 

@@ -3,12 +3,14 @@
 #include "ui/fonts.h"
 
 #include <X11/StringDefs.h>
+#include <X11/Xft/Xft.h>
 #include <X11/Xresource.h>
 
 #include <cstdio>
 #include <string>
 
 #include "engine/frontend.h"
+#include "ui/faceopen.h"
 #include "ui/lcdface.h"
 
 static FontChoice choice;
@@ -49,11 +51,50 @@ static const char *xftDpiResource(XrmDatabase database)
     return value.addr;
 }
 
-static void addScaledResources(XrmDatabase *database)
+// Whether a resource of the database names a render table (a person's own
+// lines, which then decide the widgets' faces themselves).
+static Bool namesRenderTable(XrmDatabase *, XrmBindingList, XrmQuarkList quarks, XrmRepresentation *,
+                             XrmValue *, XPointer found)
 {
+    static const XrmQuark names[] = {XrmPermStringToQuark("renderTable"), XrmPermStringToQuark("RenderTable")};
+    for (; *quarks != NULLQUARK; quarks++)
+        if (*quarks == names[0] || *quarks == names[1]) {
+            *reinterpret_cast<bool *>(found) = true;
+            return True;
+        }
+    return False;
+}
+
+// The widgets' face opened here, through the face cache, as Motif would open
+// the render table's fontName and fontSize: handed to every rendition as its
+// xftFont, Motif then matches nothing itself. Null when it does not open; then
+// Motif opens the face from the names.
+static XftFont *openWidgetFace(Display *display, int screen)
+{
+    FcPattern *request = FcPatternCreate();
+    if (!request || !FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8 *>(widgetFace)) ||
+        !FcPatternAddInteger(request, FC_SIZE, int(WIDGET_POINTS)))
+        fatalPerror("Malloc");
+    XftFont *font = openFaceCached(display, screen, request, nullptr);
+    FcPatternDestroy(request);
+    return font;
+}
+
+static void addScaledResources(Display *display, int screen, XrmDatabase *database)
+{
+    bool ownLines = false;
+    XrmQuark any = NULLQUARK;
+    XrmEnumerateDatabase(*database, &any, &any, XrmEnumAllLevels, namesRenderTable,
+                         reinterpret_cast<XPointer>(&ownLines));
     XrmDatabase scaled = nullptr;
     for (const ScaledResource &resource : scaledResources)
         XrmPutStringResource(&scaled, resource.specifier, resource.value);
+    // The face lives as long as the program; Motif's renditions only borrow it.
+    static XftFont *widgetFont = ownLines ? nullptr : openWidgetFace(display, screen);
+    if (widgetFont) {
+        XrmValue value = {sizeof widgetFont, reinterpret_cast<XPointer>(&widgetFont)};
+        XrmPutResource(&scaled, "*renderTable.xftFont", XtRPointer, &value);
+    }
     XrmCombineDatabase(scaled, database, False); // consumes scaled
 }
 
@@ -74,7 +115,7 @@ void chooseWindowFonts(Widget shell)
     // Motif opens the render tables' faces at Xft's own resolution: Xft.dpi
     // from the toolkit's resources, else the screen's size, as chosen here.
     if (choice.widgetsScalable)
-        addScaledResources(&database);
+        addScaledResources(display, XScreenNumberOfScreen(screen), &database);
     if (!choice.lcdScalable)
         return;
     if (!openLCDFace(display, XScreenNumberOfScreen(screen), choice.lcdFace, choice.lcdPoints, choice.dpi))

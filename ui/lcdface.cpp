@@ -9,12 +9,11 @@
 #include <string>
 
 #include "engine/frontend.h"
+#include "ui/faceopen.h"
 
 // The printable characters a row of the grid holds.
 constexpr int FIRST_PRINTABLE = 0x20;
 constexpr int LAST_PRINTABLE = 0x7e;
-// A match names at most this many families worth comparing with the face asked for.
-constexpr int MAX_FAMILIES = 8;
 
 static XftFont *face;
 static int cellWidth, cellHeight, cellDescent;
@@ -25,9 +24,9 @@ static XftColor ink, paper; // the LCD's foreground and background
 static XftCharSpec *specs;   // a proportional face's glyph places, grown as needed
 static int specCapacity;
 
-// fontconfig matches some font for any name; the face counts as found only
-// when the match answers the family asked for.
-static FcPattern *matchFace(Display *display, int screen, const char *name, double points, double dpi)
+// The face asked for by name, at the size chosen; null when fontconfig has no
+// face of that family.
+static XftFont *openFace(Display *display, int screen, const char *name, double points, double dpi)
 {
     FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(name));
     if (!pattern)
@@ -46,21 +45,9 @@ static FcPattern *matchFace(Display *display, int screen, const char *name, doub
     FcPatternDel(pattern, FC_DPI);
     if (!FcPatternAddDouble(pattern, FC_SIZE, points) || !FcPatternAddDouble(pattern, FC_DPI, dpi))
         fatalPerror("Malloc");
-    FcResult result;
-    FcPattern *match = XftFontMatch(display, screen, pattern, &result);
+    XftFont *font = openFaceCached(display, screen, pattern, asked.c_str());
     FcPatternDestroy(pattern);
-    if (!match)
-        return nullptr;
-    const char *families[MAX_FAMILIES];
-    int count = 0;
-    FcChar8 *found = nullptr;
-    while (count < MAX_FAMILIES && FcPatternGetString(match, FC_FAMILY, count, &found) == FcResultMatch)
-        families[count++] = reinterpret_cast<const char *>(found);
-    if (!faceAnswers(asked.c_str(), families, count)) {
-        FcPatternDestroy(match);
-        return nullptr;
-    }
-    return match;
+    return font;
 }
 
 static int advanceOf(FcChar8 ch)
@@ -97,14 +84,9 @@ static void measureFace(void)
 
 bool openLCDFace(Display *display, int screen, const char *name, double points, double dpi)
 {
-    FcPattern *match = matchFace(display, screen, name, points, dpi);
-    if (!match)
+    face = openFace(display, screen, name, points, dpi);
+    if (!face)
         return false;
-    face = XftFontOpenPattern(display, match); // owns match from here on
-    if (!face) {
-        FcPatternDestroy(match);
-        return false;
-    }
     faceDisplay = display;
     measureFace();
     if (cellWidth <= 0 || cellHeight <= 0) {

@@ -1,7 +1,8 @@
 // The LCD's scalable face: opened once at start-up when the window's fonts call
-// for it (ui/fonts), measured into a cell, and drawn through Xft one run of
-// cells at a time, each run one text request over its filled background, as a
-// core font's run is one XDrawImageString. Owned here for the program's life.
+// for it (ui/fonts), through the face cache (ui/faceopen), measured into a
+// cell, and drawn through Xft one run of cells at a time, each run one text
+// request over its filled background, as a core font's run is one
+// XDrawImageString. Owned here for the program's life.
 #pragma once
 #include <X11/Intrinsic.h>
 

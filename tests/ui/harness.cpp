@@ -96,6 +96,16 @@ const char *serverSkipReason(void)
     return skipReason.c_str();
 }
 
+// A folder the harness made, with all in it.
+static void removeFolder(const std::string &folder)
+{
+    if (folder.empty())
+        return;
+    std::string command = "rm -rf '" + folder + "'";
+    if (system(command.c_str()) != 0)
+        fprintf(stderr, "harness: cannot remove %s\n", folder.c_str());
+}
+
 UiServer *startServer(int width, int height, int dpi)
 {
     if (!onPath("Xvfb")) {
@@ -146,7 +156,8 @@ UiServer *startServer(int width, int height, int dpi)
         skipReason = "Xvfb did not start";
         return nullptr;
     }
-    UiServer *server = new UiServer{pid, ":" + number, nullptr};
+    char cacheTemplate[] = "/tmp/vexa-ui-cache-XXXXXX";
+    UiServer *server = new UiServer{pid, ":" + number, nullptr, mkdtemp(cacheTemplate) ? cacheTemplate : ""};
     server->display = XOpenDisplay(server->name.c_str());
     int event, error, major, minor;
     if (!server->display || !XTestQueryExtension(server->display, &event, &error, &major, &minor)) {
@@ -180,6 +191,7 @@ void stopServer(UiServer *server)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    removeFolder(server->cacheHome);
     delete server;
 }
 
@@ -202,6 +214,10 @@ UiApp *startProgram(UiServer *server, const std::vector<std::string> &argv,
     for (const std::string &entry : env)
         if (entry.rfind("XDG_STATE_HOME=", 0) == 0)
             ownState = false;
+    bool ownCache = true;
+    for (const std::string &entry : env)
+        if (entry.rfind("XDG_CACHE_HOME=", 0) == 0)
+            ownCache = false;
     char stateTemplate[] = "/tmp/vexa-ui-state-XXXXXX";
     if (ownState && mkdtemp(stateTemplate))
         app->stateHome = stateTemplate;
@@ -215,6 +231,8 @@ UiApp *startProgram(UiServer *server, const std::vector<std::string> &argv,
         setenv("DISPLAY", server->name.c_str(), 1);
         if (!app->stateHome.empty())
             setenv("XDG_STATE_HOME", app->stateHome.c_str(), 1);
+        if (ownCache && !server->cacheHome.empty())
+            setenv("XDG_CACHE_HOME", server->cacheHome.c_str(), 1);
 #ifdef VEXA_LSAN_SUPPRESSIONS
         // The toolkit's one-time allocations, listed in tests/ui/lsan.supp.
         std::string lsan = getenv("LSAN_OPTIONS") ? getenv("LSAN_OPTIONS") : "";
@@ -361,11 +379,7 @@ int closeVexa(UiApp *app, std::string *stderrText)
         *stderrText = appStderr(app);
     unlink(app->outPath.c_str());
     unlink(app->errPath.c_str());
-    if (!app->stateHome.empty()) {
-        std::string command = "rm -rf '" + app->stateHome + "'";
-        if (system(command.c_str()) != 0)
-            fprintf(stderr, "harness: cannot remove %s\n", app->stateHome.c_str());
-    }
+    removeFolder(app->stateHome);
     delete app;
     return status;
 }

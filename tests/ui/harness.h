@@ -32,6 +32,8 @@ struct UiServer {
     pid_t pid;          // the Xvfb process
     std::string name;   // ":N", chosen by Xvfb itself (-displayfd)
     Display *display;   // the harness's own connection, with XTest
+    std::string cacheHome; // the XDG_CACHE_HOME of every program started on it
+                           // (the face cache), made and removed by the harness
 };
 
 // Starts Xvfb with one 1280 x 1024 x 24 screen and connects to it. Null when
@@ -64,7 +66,9 @@ const char *vexaPath(void);
 // Starts vexa with the given arguments (after the program name) on the server,
 // with extra environment entries "NAME=value" (an empty value unsets NAME).
 // Unless the entries name XDG_STATE_HOME, the program gets an empty folder of
-// its own for it, so that no test reads or writes a person's saved stack.
+// its own for it, so that no test reads or writes a person's saved stack; and
+// unless they name XDG_CACHE_HOME, the server's cacheHome, so that the
+// programs on one server share a face cache that is nobody's.
 // Waits until the shell is mapped and the LCD's first frame is drawn, or the
 // process ends, or timeoutMs passes. The pointer is then moved into the LCD so
 // that typed keys reach it, as they would for a person without a window manager.
