@@ -17,6 +17,7 @@
 #include "ui/fonts.h"
 #include "ui/icon.xbm"
 #include "ui/mainwindow.h"
+#include "ui/menucursor.h"
 #include "ui/session.h"
 #include "ui/startkeymap.h"
 #include "ui/startoptions.h"
@@ -148,8 +149,10 @@ int main(int argc, char **argv)
     XtSetErrorMsgHandler(toolkitErrorHandler);
     defaultXErrorHandler = XSetErrorHandler(xErrorHandler);
     XtAppContext app;
+    putOffCursors();
     topLevel = XtVaAppInitialize(&app, "vexa", windowOptions, windowOptionCount, &argc, argv,
                                  fallbackResources, XtNinput, True, nullptr);
+    convertCursors(app);
     for (int i = 1; i < argc; i++)
         fprintf(stderr, "Unknown Argument '%s' Ignoring.\n", argv[i]);
     clampGeometry(topLevel);
@@ -175,5 +178,6 @@ int main(int argc, char **argv)
 
     XtRealizeWidget(topLevel);
     endStartKeymap();
+    makeMenuCursorSoon(app, topLevel);
     runSession(app);
 }

@@ -95,12 +95,13 @@ TEST(Resources, FallbackEqualsTheAppDefaultsFile)
     std::vector<std::string> fromFile = resourceLines(file);
     EXPECT_EQ(resourceLines(fallback), fromFile);
     // The commented examples of the file stay comments.
-    EXPECT_EQ(fromFile.size(), 4u);
+    EXPECT_EQ(fromFile.size(), 5u);
     // The built-in lines are these, spacing included.
     EXPECT_EQ(fallbackTexts, (std::vector<std::string>{"*Background:   LightGrey",
                                                        "*topShadowColor:       grey96",
                                                        "*bottomShadowColor:    grey40",
-                                                       "*inputMethod:          vexa-none"}));
+                                                       "*inputMethod:          vexa-none",
+                                                       "*useColorObj:          False"}));
     XrmDestroyDatabase(file);
     XrmDestroyDatabase(fallback);
 }

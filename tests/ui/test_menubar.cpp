@@ -5,6 +5,9 @@
 #include "tests/ui/uitest.h"
 #include "tests/ui/menudriver.h"
 
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
+
 namespace {
 
 class MenuBarTest : public VexaWindowTest {
@@ -122,6 +125,78 @@ TEST_F(MenuBarTest, MenusShowTheirItemsWithTheirAcceleratorTexts)
         // A click outside the menus takes them down.
         clickWidget(server, app, "modeDisplay");
         ASSERT_TRUE(waitForPostedMenus(server, 0));
+    }
+}
+
+// The pointer's shape as the server shows it now.
+struct PointerShape {
+    int width = 0, height = 0, xhot = 0, yhot = 0;
+    std::vector<unsigned long> pixels;
+    bool operator==(const PointerShape &o) const
+    {
+        return width == o.width && height == o.height && xhot == o.xhot && yhot == o.yhot &&
+               pixels == o.pixels;
+    }
+};
+
+PointerShape pointerShape(Display *display)
+{
+    PointerShape shape;
+    XFixesCursorImage *image = XFixesGetCursorImage(display);
+    if (!image)
+        return shape;
+    shape = {image->width, image->height, image->xhot, image->yhot,
+             std::vector<unsigned long>(image->pixels, image->pixels + image->width * image->height)};
+    XFree(image);
+    return shape;
+}
+
+// The shape a window of the test's own shows with a cursor of the cursor font.
+PointerShape fontCursorShape(UiServer *server, unsigned int glyph)
+{
+    Display *display = server->display;
+    XSetWindowAttributes attributes = {};
+    attributes.override_redirect = True;
+    attributes.cursor = XCreateFontCursor(display, glyph);
+    Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 40, 40, 0,
+                                  CopyFromParent, InputOutput, CopyFromParent,
+                                  CWOverrideRedirect | CWCursor, &attributes);
+    XMapRaised(display, window);
+    movePointer(server, window, 20, 20);
+    settle(server, 50);
+    PointerShape shape = pointerShape(display);
+    XDestroyWindow(display, window);
+    XFreeCursor(display, attributes.cursor);
+    settle(server, 20);
+    return shape;
+}
+
+// A posted menu shows the menu cursor: Motif's arrow, or the shape a person
+// names in the menuCursor resource, from the first click on the bar on.
+TEST_F(MenuBarTest, PostedMenusShowTheMenuCursor)
+{
+    int event = 0, error = 0;
+    if (!XFixesQueryExtension(server->display, &event, &error))
+        GTEST_SKIP() << "the server has no XFIXES to show its cursor";
+    struct Case {
+        std::vector<std::string> args;
+        unsigned int glyph;
+    };
+    const Case cases[] = {
+        {{}, XC_arrow},
+        {{"-xrm", "*menuCursor: hand2"}, XC_hand2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.glyph);
+        PointerShape expected = fontCursorShape(server, c.glyph);
+        ASSERT_FALSE(expected.pixels.empty());
+        start(c.args);
+        for (MenuPath path : {MenuPath{0, -1, 0}, MenuPath{2, 0, 0}}) {
+            ASSERT_EQ(postMenuByClicks(server, app, path), "");
+            EXPECT_TRUE(pointerShape(server->display) == expected);
+            clickWidget(server, app, "modeDisplay");
+            ASSERT_TRUE(waitForPostedMenus(server, 0));
+        }
     }
 }
 

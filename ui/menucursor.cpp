@@ -1,0 +1,126 @@
+// See menucursor.h. While the toolkit starts, a converter of its own stands in
+// for Xt's string-to-cursor converter: it notes the name and gives None. Xt's
+// own converter is then put back for everything after, and the name noted is
+// converted through it when the menu cursor is made.
+#include "ui/menucursor.h"
+
+#include <X11/StringDefs.h>
+#include <Xm/Xm.h>
+
+#include <cstring>
+#include <string>
+
+// How long after the window is realized the cursor waits: its first frame is
+// drawn by then, and no person has reached a menu yet.
+constexpr unsigned long MAKE_AFTER_MS = 50;
+
+static std::string menuCursorName; // the name the toolkit asked for; empty: none
+static Font cursorFont = None;     // the server's cursor font, opened while noting
+
+// Xlib makes a named cursor from the server's "cursor" font. The font is
+// opened here, where the toolkit would have opened it, so that a server
+// without it fails at start-up as before (see main.cpp's X error handler).
+static Boolean noteCursorName(Display *display, XrmValue *, Cardinal *, XrmValue *from,
+                              XrmValue *to, XtPointer *)
+{
+    static Cursor none = None;
+    menuCursorName = from->addr ? static_cast<const char *>(from->addr) : "";
+    if (cursorFont == None)
+        cursorFont = XLoadFont(display, "cursor");
+    if (to->addr) {
+        if (to->size < sizeof(Cursor)) {
+            to->size = sizeof(Cursor);
+            return False;
+        }
+        *reinterpret_cast<Cursor *>(to->addr) = None;
+    } else {
+        to->addr = reinterpret_cast<XPointer>(&none);
+    }
+    to->size = sizeof(Cursor);
+    return True;
+}
+
+void putOffCursors(void)
+{
+    XtToolkitInitialize();
+    XtSetTypeConverter(XtRString, XtRCursor, noteCursorName, nullptr, 0, XtCacheNone, nullptr);
+}
+
+// Xt's converter takes the display as its one argument.
+static void fetchDisplay(Widget widget, Cardinal *, XrmValue *value)
+{
+    static Display *display;
+    display = XtDisplayOfObject(widget);
+    value->size = sizeof(Display *);
+    value->addr = reinterpret_cast<XPointer>(&display);
+}
+
+static XtConvertArgRec displayArg[] = {
+    {XtProcedureArg, reinterpret_cast<XtPointer>(fetchDisplay), 0},
+};
+
+void convertCursors(XtAppContext app)
+{
+    XtAppSetTypeConverter(app, XtRString, XtRCursor, XtCvtStringToCursor, displayArg,
+                          XtNumber(displayArg), XtCacheByDisplay, nullptr);
+}
+
+static Widget cursorShell;      // set while the menu cursor is still to be made
+static XtEventDispatchProc keyDispatcher;
+static XtEventDispatchProc buttonDispatcher;
+
+static bool convertCursor(const char *name, Cursor *cursor)
+{
+    XrmValue from = {static_cast<unsigned>(strlen(name) + 1), const_cast<XPointer>(name)};
+    XrmValue to = {sizeof(Cursor), reinterpret_cast<XPointer>(cursor)};
+    return XtConvertAndStore(cursorShell, XtRString, &from, XtRCursor, &to);
+}
+
+// A name that does not convert falls back to Motif's own default, as the
+// resource's default would have at start-up.
+static void makeMenuCursor(void)
+{
+    if (!cursorShell)
+        return;
+    Display *display = XtDisplay(cursorShell);
+    Cursor cursor = None;
+    if (convertCursor(menuCursorName.c_str(), &cursor) ||
+        (menuCursorName != "arrow" && convertCursor("arrow", &cursor)))
+        XmSetMenuCursor(display, cursor);
+    XUnloadFont(display, cursorFont); // the cursor holds the font itself
+    XtSetEventDispatcher(display, KeyPress, keyDispatcher);
+    XtSetEventDispatcher(display, ButtonPress, buttonDispatcher);
+    cursorShell = nullptr;
+}
+
+// Only a key or a button posts a menu: the first one makes the cursor
+// before Motif sees it, if the quiet moment has not come yet.
+static Boolean firstPressDispatcher(XEvent *event)
+{
+    XtEventDispatchProc dispatcher = event->type == KeyPress ? keyDispatcher : buttonDispatcher;
+    makeMenuCursor();
+    return dispatcher(event);
+}
+
+static Boolean makeMenuCursorCB(XtPointer)
+{
+    makeMenuCursor();
+    return True; // done: once
+}
+
+// Work procedures run only while no event waits: the frame goes first.
+static void makeMenuCursorTimerCB(XtPointer clientData, XtIntervalId *)
+{
+    if (cursorShell)
+        XtAppAddWorkProc(static_cast<XtAppContext>(clientData), makeMenuCursorCB, nullptr);
+}
+
+void makeMenuCursorSoon(XtAppContext app, Widget shell)
+{
+    if (menuCursorName.empty())
+        return;
+    cursorShell = shell;
+    keyDispatcher = XtSetEventDispatcher(XtDisplay(shell), KeyPress, firstPressDispatcher);
+    buttonDispatcher = XtSetEventDispatcher(XtDisplay(shell), ButtonPress, firstPressDispatcher);
+    XtAppAddTimeOut(app, MAKE_AFTER_MS, makeMenuCursorTimerCB, app);
+}
