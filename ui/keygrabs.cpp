@@ -4,8 +4,7 @@
 // only in its modes is sent: the server then replaces the old one.
 #include "ui/keygrabs.h"
 
-#include <algorithm>
-#include <vector>
+#include <cstdlib>
 
 extern "C" {
 int __real_XGrabKey(Display *display, int keycode, unsigned int modifiers, Window grabWindow,
@@ -26,12 +25,33 @@ struct Grab {
     int keyboardMode;
 };
 
-std::vector<Grab> grabs; // the grabs this program holds, as sent
+// The grabs this program holds, as sent. Without memory for a note the grab
+// is sent all the same, and only its repeats are sent too.
+Grab *grabs = nullptr;
+size_t grabCount = 0;
+size_t grabCapacity = 0;
+
+void note(const Grab &grab)
+{
+    if (grabCount == grabCapacity) {
+        size_t capacity = grabCapacity ? 2 * grabCapacity : 64;
+        Grab *larger = static_cast<Grab *>(realloc(grabs, capacity * sizeof(Grab)));
+        if (!larger)
+            return;
+        grabs = larger;
+        grabCapacity = capacity;
+    }
+    grabs[grabCount++] = grab;
+}
 
 template <typename Match>
 void forget(Match match)
 {
-    grabs.erase(std::remove_if(grabs.begin(), grabs.end(), match), grabs.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < grabCount; i++)
+        if (!match(grabs[i]))
+            grabs[kept++] = grabs[i];
+    grabCount = kept;
 }
 
 } // namespace
@@ -40,16 +60,18 @@ extern "C" int __wrap_XGrabKey(Display *display, int keycode, unsigned int modif
                                Window grabWindow, Bool ownerEvents, int pointerMode,
                                int keyboardMode)
 {
-    for (const Grab &held : grabs)
+    for (size_t i = 0; i < grabCount; i++) {
+        const Grab &held = grabs[i];
         if (held.display == display && held.window == grabWindow && held.keycode == keycode &&
             held.modifiers == modifiers && held.ownerEvents == ownerEvents &&
             held.pointerMode == pointerMode && held.keyboardMode == keyboardMode)
             return 1; // what XGrabKey returns
+    }
     forget([&](const Grab &held) {
         return held.display == display && held.window == grabWindow && held.keycode == keycode &&
                held.modifiers == modifiers;
     });
-    grabs.push_back({display, grabWindow, keycode, modifiers, ownerEvents, pointerMode, keyboardMode});
+    note({display, grabWindow, keycode, modifiers, ownerEvents, pointerMode, keyboardMode});
     return __real_XGrabKey(display, keycode, modifiers, grabWindow, ownerEvents, pointerMode,
                            keyboardMode);
 }
