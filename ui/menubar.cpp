@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <vector>
 
 #include "engine/frontend.h"
 #include "ui/helpwindows.h"
@@ -126,13 +125,26 @@ static Widget createCascade(Widget parent, const Cascade &cascade, Widget pulldo
     return button;
 }
 
+// A menu's children, gathered to be managed at once.
+struct MenuChildren {
+    Widget widgets[16];
+    Cardinal count;
+};
+
+static void addChild(MenuChildren *children, Widget child)
+{
+    if (children->count == std::size(children->widgets))
+        fatalError(stderr, "Error: a menu has more children than its list holds\n");
+    children->widgets[children->count++] = child;
+}
+
 // The items are made unmanaged; the caller manages a menu's children at once.
-static void createItems(Widget pulldown, const Cascade &cascade, std::vector<Widget> *children)
+static void createItems(Widget pulldown, const Cascade &cascade, MenuChildren *children)
 {
     for (int i = 0; i < cascade.itemCount; i++) {
         const MenuItem &item = cascade.items[i];
         if (!item.name) {
-            children->push_back(XtCreateWidget("separator", xmSeparatorGadgetClass, pulldown, nullptr, 0));
+            addChild(children, XtCreateWidget("separator", xmSeparatorGadgetClass, pulldown, nullptr, 0));
             continue;
         }
         XmString acceleratorText = nullptr;
@@ -146,7 +158,7 @@ static void createItems(Widget pulldown, const Cascade &cascade, std::vector<Wid
         }
         Widget button = XtCreateWidget(item.name, xmPushButtonGadgetClass, pulldown,
             set.args, set.count);
-        children->push_back(button);
+        addChild(children, button);
         XtAddCallback(button, XmNactivateCallback, item.callback,
             reinterpret_cast<XtPointer>(static_cast<intptr_t>(item.clientData)));
         if (acceleratorText)
@@ -165,15 +177,15 @@ static Widget createPulldown(Widget parent, const Cascade &cascade)
 // (Motif realizes a menu's shell as it is made).
 static void fillPulldown(Widget pulldown, const Cascade &cascade)
 {
-    std::vector<Widget> children;
+    MenuChildren children = {};
     createItems(pulldown, cascade, &children);
     for (int i = 0; i < cascade.cascadeCount; i++) {
         const Cascade &sub = cascade.cascades[i];
         Widget subPulldown = createPulldown(pulldown, sub);
-        children.push_back(createCascade(pulldown, sub, subPulldown));
+        addChild(&children, createCascade(pulldown, sub, subPulldown));
         fillPulldown(subPulldown, sub);
     }
-    XtManageChildren(children.data(), static_cast<Cardinal>(children.size()));
+    XtManageChildren(children.widgets, children.count);
 }
 
 // Undo and Redo show greyed while there is nothing to undo or redo: they are

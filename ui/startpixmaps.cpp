@@ -2,7 +2,7 @@
 // is the root window it was made on, at 0, 0, with no border.
 #include "ui/startpixmaps.h"
 
-#include <vector>
+#include <cstdlib>
 
 extern "C" {
 Pixmap __real_XCreatePixmap(Display *display, Drawable drawable, unsigned int width,
@@ -22,8 +22,25 @@ struct PixmapNote {
     unsigned int width, height, depth;
 };
 
-bool ended = false;               // the window is up: nothing more is noted or answered
-std::vector<PixmapNote> notes;    // the pixmaps made on a root window since the start
+bool ended = false;         // the window is up: nothing more is noted or answered
+// The pixmaps made on a root window since the start. Without memory for a
+// note the pixmap's geometry is asked of the server, as before.
+PixmapNote *notes = nullptr;
+size_t noteCount = 0;
+size_t noteCapacity = 0;
+
+void note(const PixmapNote &pixmap)
+{
+    if (noteCount == noteCapacity) {
+        size_t capacity = noteCapacity ? 2 * noteCapacity : 16;
+        PixmapNote *larger = static_cast<PixmapNote *>(realloc(notes, capacity * sizeof(PixmapNote)));
+        if (!larger)
+            return;
+        notes = larger;
+        noteCapacity = capacity;
+    }
+    notes[noteCount++] = pixmap;
+}
 
 bool isRootWindow(Display *display, Drawable drawable)
 {
@@ -35,9 +52,9 @@ bool isRootWindow(Display *display, Drawable drawable)
 
 const PixmapNote *findNote(Display *display, Drawable drawable)
 {
-    for (const PixmapNote &note : notes)
-        if (note.display == display && note.pixmap == drawable)
-            return &note;
+    for (size_t i = 0; i < noteCount; i++)
+        if (notes[i].display == display && notes[i].pixmap == drawable)
+            return &notes[i];
     return nullptr;
 }
 
@@ -48,15 +65,15 @@ extern "C" Pixmap __wrap_XCreatePixmap(Display *display, Drawable drawable, unsi
 {
     Pixmap pixmap = __real_XCreatePixmap(display, drawable, width, height, depth);
     if (!ended && pixmap != None && isRootWindow(display, drawable))
-        notes.push_back({display, pixmap, drawable, width, height, depth});
+        note({display, pixmap, drawable, width, height, depth});
     return pixmap;
 }
 
 extern "C" int __wrap_XFreePixmap(Display *display, Pixmap pixmap)
 {
-    for (size_t i = 0; i < notes.size(); i++)
+    for (size_t i = 0; i < noteCount; i++)
         if (notes[i].display == display && notes[i].pixmap == pixmap) {
-            notes.erase(notes.begin() + static_cast<std::ptrdiff_t>(i));
+            notes[i] = notes[--noteCount];
             break;
         }
     return __real_XFreePixmap(display, pixmap);
@@ -82,6 +99,7 @@ extern "C" Status __wrap_XGetGeometry(Display *display, Drawable drawable, Windo
 void endStartPixmaps(void)
 {
     ended = true;
-    notes.clear();
-    notes.shrink_to_fit();
+    free(notes);
+    notes = nullptr;
+    noteCount = noteCapacity = 0;
 }
