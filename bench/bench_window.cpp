@@ -2,7 +2,8 @@
 // (exec until the top level is mapped, and until the display's first full
 // frame is on the screen), resident memory 1 s after the map, and a burst of
 // "1", Return, then 1000 x "1+" sent through XTest as fast as it goes (keys
-// lost, wall time per key). The window runs four ways: with its core fonts,
+// lost, wall time per key, until the right end of the display's result stops
+// changing). The window runs four ways: with its core fonts,
 // with its display drawn through Xft (-fa, the same 12 x 24 cell), scaled at
 // Xft.dpi 192 (every text through Xft, twice the size), and with the input
 // method opened as it started before (a baseline of the start-up). With
@@ -45,6 +46,11 @@ namespace {
 constexpr int BURST_ADDS = 1000;
 constexpr int BURST_KEYS = 2 + 2 * BURST_ADDS; // "1", Return, then "1+" each time
 constexpr int QUIET_MS = 600;                  // no change this long: the burst is over
+// The burst is watched in this many pixel columns at the right end of the
+// display's result, where every program here ends its number: reading a
+// picture costs the server time in proportion to its size, so a wider
+// display would otherwise slow its own burst.
+constexpr int WATCHED_WIDTH = 64;
 
 double nowMs(void)
 {
@@ -237,7 +243,8 @@ int countKeys(void)
     GC gc = XCreateGC(d, w, 0, nullptr);
     XSetForeground(d, gc, BlackPixel(d, screen));
     XSetBackground(d, gc, WhitePixel(d, screen));
-    if (XFontStruct *font = XLoadQueryFont(d, COUNTER_FONT))
+    XFontStruct *font = XLoadQueryFont(d, COUNTER_FONT);
+    if (font)
         XSetFont(d, gc, font->fid);
     long keys = 0;
     for (;;) {
@@ -249,7 +256,9 @@ int countKeys(void)
             keys++;
         if (XPending(d) == 0) {
             std::string shown = std::to_string(keys);
-            XDrawImageString(d, w, gc, COUNTER_X, COUNTER_Y, shown.c_str(), int(shown.size()));
+            int width = font ? XTextWidth(font, shown.c_str(), int(shown.size())) : 0;
+            XDrawImageString(d, w, gc, COUNTER_WIDTH - COUNTER_X - width, COUNTER_Y, shown.c_str(),
+                             int(shown.size()));
             XFlush(d);
         }
     }
@@ -348,13 +357,16 @@ Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATC
     std::string burst = "1\n";
     for (int i = 0; i < BURST_ADDS; i++)
         burst += "1+";
-    std::string before = grabRegion(server, result);
+    int watchedWidth = std::min(result.width, WATCHED_WIDTH);
+    Region watched = {result.window, result.x + result.width - watchedWidth, result.y, watchedWidth,
+                      result.height};
+    std::string before = grabRegion(server, watched);
     double sent = nowMs();
     typeText(server, burst.c_str());
     double lastChange = sent;
     std::string last = before;
     while (nowMs() - lastChange < QUIET_MS && nowMs() - sent < 60000) {
-        std::string now = grabRegion(server, result);
+        std::string now = grabRegion(server, watched);
         if (now != last) {
             lastChange = nowMs();
             last = now;
