@@ -2,13 +2,18 @@
 // (exec until the top level is mapped, and until the display's first full
 // frame is on the screen), resident memory 1 s after the map, and a burst of
 // "1", Return, then 1000 x "1+" sent through XTest as fast as it goes (keys
-// lost, wall time per key). The window runs four ways: with its core fonts,
+// lost, wall time per key, until the right end of the display's result stops
+// changing). The window runs four ways: with its core fonts,
 // with its display drawn through Xft (-fa, the same 12 x 24 cell), scaled at
 // Xft.dpi 192 (every text through Xft, twice the size), and with the input
-// method opened as it started before (a baseline of the start-up). A warm-up
-// round, then 7 rounds that rotate which program goes first; the figures are
-// medians of the per-round ratios to xcalc. Not a Google Benchmark: each trial
-// is a whole program run.
+// method opened as it started before (a baseline of the start-up). With
+// --baseline, another vexa executable (a build of main, say) runs the first
+// three ways beside this one. A bare Xlib client that only counts the keys and
+// shows the count, drawn as vexa draws (once the queue is empty), times the
+// burst as the harness and the server alone allow: the floor of that figure.
+// A warm-up round, then 7 rounds that rotate which program goes first; the
+// figures are medians of the per-round ratios to xcalc. Not a Google
+// Benchmark: each trial is a whole program run.
 //
 // The first frame is timed from pictures of the whole top level read from the
 // map on, before the harness looks for the display's window; the display's
@@ -17,9 +22,10 @@
 // older way, searching for the display first and then polling it, which
 // counts the search and misses any frame drawn during it: both are printed.
 //
-//     build/bench_window [--rounds N]
+//     build/bench_window [--rounds N] [--baseline OTHER_VEXA]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <limits.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -40,6 +46,11 @@ namespace {
 constexpr int BURST_ADDS = 1000;
 constexpr int BURST_KEYS = 2 + 2 * BURST_ADDS; // "1", Return, then "1+" each time
 constexpr int QUIET_MS = 600;                  // no change this long: the burst is over
+// The burst is watched in this many pixel columns at the right end of the
+// display's result, where every program here ends its number: reading a
+// picture costs the server time in proportion to its size, so a wider
+// display would otherwise slow its own burst.
+constexpr int WATCHED_WIDTH = 64;
 
 double nowMs(void)
 {
@@ -200,14 +211,69 @@ struct Trial {
     std::string result; // what the display shows after the burst
 };
 
+enum Kind { VEXA, XCALC, KEY_COUNTER };
+
 struct Program {
-    const char *name;
+    std::string name;
     std::vector<std::string> args; // after the program's name
-    bool isVexa;
+    Kind kind;
     int lineHeight;     // of the display's rows
     const char *face;   // the display's scalable face, or null for the core fonts
     double points, dpi; // its size
+    std::string path;   // the executable; empty: the build's own vexa
 };
+
+// The key counter's window, its font and where its text stands.
+constexpr int COUNTER_WIDTH = 200, COUNTER_HEIGHT = 40, COUNTER_X = 10, COUNTER_Y = 25;
+const char *const COUNTER_FONT = "8x13";
+
+// The floor of the burst's figure: a bare Xlib client that counts the key
+// presses with text and draws the count whenever its queue is empty, as
+// vexa's display skips frames while input is queued. Runs until killed.
+int countKeys(void)
+{
+    Display *d = XOpenDisplay(nullptr);
+    if (!d)
+        return 1;
+    int screen = DefaultScreen(d);
+    Window w = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, COUNTER_WIDTH, COUNTER_HEIGHT,
+                                   0, BlackPixel(d, screen), WhitePixel(d, screen));
+    XSelectInput(d, w, KeyPressMask | ExposureMask);
+    XMapWindow(d, w);
+    GC gc = XCreateGC(d, w, 0, nullptr);
+    XSetForeground(d, gc, BlackPixel(d, screen));
+    XSetBackground(d, gc, WhitePixel(d, screen));
+    XFontStruct *font = XLoadQueryFont(d, COUNTER_FONT);
+    if (font)
+        XSetFont(d, gc, font->fid);
+    long keys = 0;
+    for (;;) {
+        XEvent event;
+        XNextEvent(d, &event);
+        char text[8];
+        KeySym keysym;
+        if (event.type == KeyPress && XLookupString(&event.xkey, text, sizeof text, &keysym, nullptr) > 0)
+            keys++;
+        if (XPending(d) == 0) {
+            std::string shown = std::to_string(keys);
+            int width = font ? XTextWidth(font, shown.c_str(), int(shown.size())) : 0;
+            XDrawImageString(d, w, gc, COUNTER_WIDTH - COUNTER_X - width, COUNTER_Y, shown.c_str(),
+                             int(shown.size()));
+            XFlush(d);
+        }
+    }
+}
+
+// This program's own executable, which runs the key counter.
+std::string ownPath(void)
+{
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return "";
+    path[n] = '\0';
+    return path;
+}
 
 // How a trial times the first frame: from pictures of the whole top level
 // read from the map on (then resident memory and the burst follow), or the
@@ -218,7 +284,7 @@ Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATC
 {
     Trial trial;
     drainEvents(server);
-    std::vector<std::string> argv = {program.isVexa ? vexaPath() : "xcalc"};
+    std::vector<std::string> argv = {program.kind == XCALC ? "xcalc" : program.path.empty() ? vexaPath() : program.path};
     argv.insert(argv.end(), program.args.begin(), program.args.end());
     double start = nowMs();
     UiApp *app = startProgram(server, argv, {});
@@ -226,7 +292,7 @@ Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATC
     double mapped = nowMs();
     trial.cpuAtMapMs = cpuMs(app->pid);
     if (!shell) {
-        fprintf(stderr, "%s: no window: %s\n", program.name, appStderr(app).c_str());
+        fprintf(stderr, "%s: no window: %s\n", program.name.c_str(), appStderr(app).c_str());
         closeVexa(app);
         return trial;
     }
@@ -238,7 +304,7 @@ Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATC
     // The region whose drawing completes the first frame, and the one the
     // burst's result shows in.
     Region firstFrame, result;
-    if (program.isVexa) {
+    if (program.kind == VEXA) {
         app->shell = shell;
         if (program.face)
             setLCDFace(app, program.face, program.points, program.dpi);
@@ -249,10 +315,12 @@ Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATC
         // The bottom row is painted last; its label ends the frame.
         firstFrame = {lcd, 2, (rows - 1) * h + 2, h, h};
         result = {lcd, 0, (rows - 1) * h + 2, r.width, h};
-    } else {
+    } else if (program.kind == XCALC) {
         Window lcd = findXcalcLcd(server, shell);
         UiRect r = windowRect(server, lcd);
         firstFrame = result = {lcd, 0, 0, r.width, r.height};
+    } else {
+        firstFrame = result = {shell, 0, 0, COUNTER_WIDTH, COUNTER_HEIGHT};
     }
     if (watch == SEARCH_FIRST) {
         while (!regionHasInk(server, firstFrame) && nowMs() - mapped < 5000)
@@ -275,7 +343,7 @@ Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATC
         XDestroyImage(picture.image);
     }
     if (trial.frameMs < 0) {
-        fprintf(stderr, "%s: no first frame within the top level's pictures\n", program.name);
+        fprintf(stderr, "%s: no first frame within the top level's pictures\n", program.name.c_str());
         closeVexa(app);
         return trial;
     }
@@ -289,13 +357,16 @@ Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATC
     std::string burst = "1\n";
     for (int i = 0; i < BURST_ADDS; i++)
         burst += "1+";
-    std::string before = grabRegion(server, result);
+    int watchedWidth = std::min(result.width, WATCHED_WIDTH);
+    Region watched = {result.window, result.x + result.width - watchedWidth, result.y, watchedWidth,
+                      result.height};
+    std::string before = grabRegion(server, watched);
     double sent = nowMs();
     typeText(server, burst.c_str());
     double lastChange = sent;
     std::string last = before;
     while (nowMs() - lastChange < QUIET_MS && nowMs() - sent < 60000) {
-        std::string now = grabRegion(server, result);
+        std::string now = grabRegion(server, watched);
         if (now != last) {
             lastChange = nowMs();
             last = now;
@@ -303,7 +374,7 @@ Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATC
         sleepMs(0.5);
     }
     trial.burstMsPerKey = (lastChange - sent) / BURST_KEYS;
-    if (program.isVexa) {
+    if (program.kind == VEXA) {
         LcdScreen screen = readLCD(server, app);
         trial.result = screen.ok && !screen.text.empty() ? trimRight(screen.text.back()) : "?";
     } else {
@@ -333,9 +404,15 @@ std::string lastWord(const std::string &row)
 int main(int argc, char **argv)
 {
     int rounds = 7;
-    for (int i = 1; i + 1 < argc; i++)
+    std::string baseline;
+    if (argc == 2 && strcmp(argv[1], "--count-keys") == 0)
+        return countKeys();
+    for (int i = 1; i + 1 < argc; i++) {
         if (strcmp(argv[i], "--rounds") == 0)
             rounds = atoi(argv[i + 1]);
+        if (strcmp(argv[i], "--baseline") == 0)
+            baseline = argv[i + 1];
+    }
     if (system("command -v xcalc >/dev/null 2>&1") != 0) {
         fprintf(stderr, "bench_window: xcalc is not installed (bash scripts/setup installs x11-apps)\n");
         return 1;
@@ -347,15 +424,23 @@ int main(int argc, char **argv)
     }
     XSelectInput(server->display, DefaultRootWindow(server->display), SubstructureNotifyMask);
     const char *face = "DejaVu Sans Mono";
-    const std::vector<Program> programs = {
-        {"vexa", {}, true, 24, nullptr, 0, 0},
-        {"vexa -fa", {"-xrm", "Xft.dpi: 96", "-fa", face}, true, 24, face, 15, 96},
-        {"vexa 192", {"-xrm", "Xft.dpi: 192"}, true, 48, face, 15, 192},
+    std::vector<Program> programs = {
+        {"vexa", {}, VEXA, 24, nullptr, 0, 0, ""},
+        {"vexa -fa", {"-xrm", "Xft.dpi: 96", "-fa", face}, VEXA, 24, face, 15, 96, ""},
+        {"vexa 192", {"-xrm", "Xft.dpi: 192"}, VEXA, 48, face, 15, 192, ""},
         // vexa as it started before it named no input method: the default one
         // opened, which parses the locale's Compose file.
-        {"vexa +im", {"-xrm", "*inputMethod:"}, true, 24, nullptr, 0, 0},
-        {"xcalc -rpn", {"-rpn"}, false, 0, nullptr, 0, 0},
+        {"vexa +im", {"-xrm", "*inputMethod:"}, VEXA, 24, nullptr, 0, 0, ""},
     };
+    if (!baseline.empty())
+        for (size_t i = 0; i < 3; i++) {
+            Program other = programs[i];
+            other.name.replace(0, 4, "base");
+            other.path = baseline;
+            programs.push_back(other);
+        }
+    programs.push_back({"keys only", {"--count-keys"}, KEY_COUNTER, 0, nullptr, 0, 0, ownPath()});
+    programs.push_back({"xcalc -rpn", {"-rpn"}, XCALC, 0, nullptr, 0, 0, ""});
     const size_t count = programs.size(), peer = count - 1;
 
     for (const Program &program : programs)
@@ -394,9 +479,10 @@ int main(int argc, char **argv)
             const Trial &t = trials[i];
             Figures &f = figures[i];
             printf("%-5d %-10s %9.2f %9.2f %9.2f %9.2f %9ld %10.2f  %s\n", round + 1,
-                   programs[i].name, t.mapMs, t.cpuAtMapMs, t.frameMs, t.searchFirstFrameMs,
+                   programs[i].name.c_str(), t.mapMs, t.cpuAtMapMs, t.frameMs, t.searchFirstFrameMs,
                    t.rssKiB, t.burstMsPerKey * 1000, t.result.c_str());
-            f.wrong += lastWord(t.result) != std::to_string(BURST_ADDS + 1);
+            int expected = programs[i].kind == KEY_COUNTER ? BURST_KEYS : BURST_ADDS + 1;
+            f.wrong += lastWord(t.result) != std::to_string(expected);
             f.map.push_back(t.mapMs);
             f.cpu.push_back(t.cpuAtMapMs);
             f.frame.push_back(t.frameMs);
@@ -420,15 +506,16 @@ int main(int argc, char **argv)
     for (size_t i = 0; i < count; i++) {
         const Figures &f = figures[i];
         printf("%-11s %7.2f %7.2f %7.2f %7.2f %8.0f %8.2f %7.2f %7.2f %7.2f %7.2f %7.2f  %d of %d\n",
-               programs[i].name, median(f.map), median(f.cpu), median(f.frame),
+               programs[i].name.c_str(), median(f.map), median(f.cpu), median(f.frame),
                median(f.searchFrame), median(f.rss), median(f.key), median(f.mapRatio),
                median(f.frameRatio), median(f.searchFrameRatio), median(f.rssRatio),
                median(f.keyRatio), f.wrong, rounds);
     }
     printf("goals: map and first frame <= 0.30 x, RSS <= 1.40 x, burst <= 1.50 x per key, "
-           "no round wrong (the display ends at %d)\n", BURST_ADDS + 1);
+           "no round wrong (the display ends at %d; the key counter's at %d)\n", BURST_ADDS + 1,
+           BURST_KEYS);
     int vexaWrong = 0;
     for (size_t i = 0; i < peer; i++)
-        vexaWrong += figures[i].wrong;
+        vexaWrong += programs[i].kind == VEXA ? figures[i].wrong : 0;
     return vexaWrong == 0 ? 0 : 1;
 }

@@ -4,14 +4,24 @@
 
 #include "engine/keyboard.h"
 
+TranslatedKey translateKey(XKeyEvent *event)
+{
+    char text[32];
+    KeySym keysym = NoSymbol;
+    int length = XLookupString(event, text, sizeof text, &keysym, nullptr);
+    return {keysym, length > 0 ? text[0] : '\0', length > 0 ? length : 0};
+}
+
+void handleKeyText(const TranslatedKey &key)
+{
+    handleTranslatedKey(key.keysym, key.first, key.length > 0);
+}
+
 void handleKey(XKeyEvent *event, char c)
 {
     if (!event) {
         feedKeys(&c, 1);
         return;
     }
-    char text[32];
-    KeySym keysym = NoSymbol;
-    int length = XLookupString(event, text, sizeof text, &keysym, nullptr);
-    handleTranslatedKey(keysym, length > 0 ? text[0] : '\0', length > 0);
+    handleKeyText(translateKey(event));
 }

@@ -4,7 +4,17 @@
 #pragma once
 #include <X11/Xlib.h>
 
-// With an event, translates it with XLookupString (32 bytes of text, no
-// compose status) into a keysym and the text's first byte, and ignores c;
-// with a null event, c is one typed character. Then as handleTranslatedKey.
+// A key event as the engine reads it: its keysym and the first byte of its
+// text (XLookupString into 32 bytes, no compose status); length is the text's.
+struct TranslatedKey {
+    KeySym keysym;
+    char first; // '\0' when length is 0
+    int length;
+};
+TranslatedKey translateKey(XKeyEvent *event);
+
+// With an event, translates it as translateKey does and hands the result to
+// handleTranslatedKey; with a null event, c is one typed character (feedKeys).
 void handleKey(XKeyEvent *event, char c);
+// A key translated by translateKey, as handleKey would handle its event.
+void handleKeyText(const TranslatedKey &key);

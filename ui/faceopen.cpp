@@ -165,3 +165,10 @@ XftFont *openFaceCached(Display *display, int screen, const FcPattern *request, 
     }
     return nullptr;
 }
+
+void releaseFaceCache(void)
+{
+    freeFaceCache(cache);
+    cache = nullptr;
+    cacheRead = false;
+}

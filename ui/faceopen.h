@@ -17,3 +17,5 @@
 // it (faceAnswers: fontconfig matches some face for any name) opens. A kept
 // face that no longer opens is matched afresh. Null when nothing opens.
 XftFont *openFaceCached(Display *display, int screen, const FcPattern *request, const char *family);
+// Lets go of the cache once every face is open; a later open reads it again.
+void releaseFaceCache(void);

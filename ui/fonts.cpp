@@ -116,11 +116,11 @@ void chooseWindowFonts(Widget shell)
     // from the toolkit's resources, else the screen's size, as chosen here.
     if (choice.widgetsScalable)
         addScaledResources(display, XScreenNumberOfScreen(screen), &database);
-    if (!choice.lcdScalable)
-        return;
-    if (!openLCDFace(display, XScreenNumberOfScreen(screen), choice.lcdFace, choice.lcdPoints, choice.dpi))
+    if (choice.lcdScalable &&
+        !openLCDFace(display, XScreenNumberOfScreen(screen), choice.lcdFace, choice.lcdPoints, choice.dpi))
         fprintf(stderr, "Warning: font face \"%s\" not found; the display uses the core fonts.\n",
                 choice.lcdFace);
+    releaseFaceCache();
 }
 
 double windowScale(void)

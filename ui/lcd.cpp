@@ -4,14 +4,38 @@
 // first core font of a list, or the scalable face that ui/lcdface draws.
 #include "ui/lcd.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
 #include <string>
 
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <Xm/DrawingA.h>
 
 #include "engine/frontend.h"
 #include "engine/xkey.h"
 #include "ui/lcdface.h"
 #include "ui/selection.h"
+
+// Where the entry line's cursor stood in a frame.
+struct CursorPlace {
+    bool shown;   // an entry line was there
+    int col;      // its cell, clamped to the row
+    bool onBlock; // drawn in the block's colours
+};
+
+// What the window shows now, as the last frame painted it: a frame paints
+// only the cells that differ from it.
+struct ShownFrame {
+    bool valid;        // false: the next frame paints everything
+    char *cells;       // rows * cols, row-major, owned
+    int rows, cols;
+    bool blockShown;
+    CellBlock block;
+    CursorPlace cursor;
+};
 
 // Everything the LCD keeps, in one record; other modules ask through lcd.h.
 static struct {
@@ -24,8 +48,13 @@ static struct {
     bool fontLoaded;     // the first exposure has loaded the font
     bool blockShown;     // the block is drawn inverted
     CellBlock block;     // the selected block, meaningful while blockShown
-    bool framePutOff;    // a frame was skipped and a work procedure will draw it
+    bool framePutOff;    // a frame was skipped and a work procedure or a timer will draw it
     bool clearPending;   // an exposure asked for a cleared window before the next frame
+    bool inkInCells;     // no glyph's ink leaves its cell (a core character-cell font)
+    bool typing;         // a key typed in the LCD is being handled
+    bool paintAll;       // a frame not asked for by a typed key is due: it paints every cell
+    double lastFrameMs;  // when the last frame was painted, on the steady clock
+    ShownFrame shown;
 } lcd;
 
 // The first font's rows are 24 pixels high; the window is never made too
@@ -47,6 +76,8 @@ constexpr int OPENING_WIDTH = 400;
 constexpr int OPENING_HEIGHT = 200;
 constexpr int OPENING_COLUMNS = 33;
 constexpr int OPENING_ROWS = 8;
+// Frames come at most this often: far more often than a screen shows them.
+constexpr double FRAME_INTERVAL_MS = 1;
 
 Widget getLCDWidget(void)
 {
@@ -171,6 +202,8 @@ static void loadLCDFont(void)
     XSetFont(display, lcd.normalGC, font->fid);
     XSetFont(display, lcd.inverseGC, font->fid);
     measureFont(font);
+    lcd.inkInCells = font->min_bounds.lbearing >= 0 && font->max_bounds.rbearing <= lcd.charWidth &&
+                     font->max_bounds.ascent <= font->ascent && font->max_bounds.descent <= font->descent;
     // Only the font's identifier lives on, in the two graphics contexts.
     XFreeFontInfo(nullptr, font, 1);
 }
@@ -181,6 +214,7 @@ static void resizeLCD(void)
     XtVaGetValues(lcd.widget, XtNwidth, &width, XtNheight, &height, nullptr);
     resizeLCDGrid((height - 2 * LCD_MARGIN) / lcd.lineHeight, (width - 2 * LCD_MARGIN) / lcd.charWidth); // negatives count as 0
     XClearWindow(lcdDisplay(), XtWindow(lcd.widget));
+    lcd.shown.valid = false;
     redrawLCD();
 }
 
@@ -206,7 +240,84 @@ static int clampToCols(int col)
     return col < numCols ? col : numCols;
 }
 
-// Paints every row, the block and the cursor. Never waits for the server.
+// The cells of row that the block covers, [*from, *to); empty when none.
+static void blockCellsOfRow(bool shown, const CellBlock &block, int row, int *from, int *to)
+{
+    *from = *to = 0;
+    if (!shown || row < block.firstRow || row > block.lastRow)
+        return;
+    *from = clampToCols(block.firstCol);
+    *to = clampToCols(block.lastCol + 1);
+}
+
+// Cells [from, to) of a row in their colours, split where the block begins and ends.
+static void drawCells(Display *display, Window window, int row, int from, int to)
+{
+    int blockFrom, blockTo;
+    blockCellsOfRow(lcd.blockShown, lcd.block, row, &blockFrom, &blockTo);
+    if (blockFrom >= blockTo) {
+        drawRun(display, window, false, row, from, to);
+        return;
+    }
+    drawRun(display, window, false, row, from, std::min(to, blockFrom));
+    drawRun(display, window, true, row, std::max(from, blockFrom), std::min(to, blockTo));
+    drawRun(display, window, false, row, std::max(from, blockTo), to);
+}
+
+// Repaints cells [from, to) of a row as a whole-row paint would leave them.
+// A glyph's ink may reach a neighbouring cell (an antialiased W does), so a
+// cell's pixels depend on its neighbours too: the neighbours of the changed
+// cells are painted again, and everything is drawn from one cell further out,
+// clipped to the changed cells and their neighbours.
+static void repaintCells(Display *display, Window window, int row, int from, int to)
+{
+    if (lcd.inkInCells) {
+        drawCells(display, window, row, from, to);
+        return;
+    }
+    int clipFrom = std::max(from - 1, 0), clipTo = std::min(to + 1, numCols);
+    int x = clipFrom * lcd.charWidth + LCD_MARGIN, top = row * lcd.lineHeight + LCD_MARGIN;
+    int width = (clipTo - clipFrom) * lcd.charWidth;
+    XRectangle clip = {short(x), short(top), static_cast<unsigned short>(width),
+                       static_cast<unsigned short>(lcd.lineHeight)};
+    if (hasLCDFace()) {
+        setLCDFaceClip(clip);
+    } else {
+        XSetClipRectangles(display, lcd.normalGC, 0, 0, &clip, 1, YXBanded);
+        XSetClipRectangles(display, lcd.inverseGC, 0, 0, &clip, 1, YXBanded);
+    }
+    drawCells(display, window, row, std::max(clipFrom - 1, 0), std::min(clipTo + 1, numCols));
+    if (hasLCDFace()) {
+        clearLCDFaceClip();
+    } else {
+        XSetClipMask(display, lcd.normalGC, None);
+        XSetClipMask(display, lcd.inverseGC, None);
+    }
+}
+
+// The shown frame's copy of the grid, sized to it; false after a change of
+// size, when nothing of the old frame counts.
+static bool keepShownSize(void)
+{
+    ShownFrame &shown = lcd.shown;
+    if (shown.rows == numRows && shown.cols == numCols)
+        return true;
+    size_t cells = static_cast<size_t>(numRows) * static_cast<size_t>(numCols);
+    shown.cells = static_cast<char *>(checkedRealloc(shown.cells, cells ? cells : 1, "realloc"));
+    shown.rows = numRows;
+    shown.cols = numCols;
+    return false;
+}
+
+static bool samePlace(const CursorPlace &a, const CursorPlace &b)
+{
+    return a.shown == b.shown && (!a.shown || (a.col == b.col && a.onBlock == b.onBlock));
+}
+
+// Paints the grid, the block and the cursor. A frame for typed keys paints
+// the cells that differ from the shown frame; any other (a menu, a button, a
+// paste, an exposure, a resize) paints every cell, so that choosing a mode
+// repaints a damaged display. Never waits for the server.
 static void paintLCD(void)
 {
     Display *display = lcdDisplay();
@@ -214,48 +325,111 @@ static void paintLCD(void)
     if (lcd.clearPending) {
         XClearWindow(display, window);
         lcd.clearPending = false;
+        lcd.shown.valid = false;
     }
-    if (!lcdLines)
+    if (!lcdLines || numRows <= 0)
         return;
-    bool shown = lcd.blockShown;
+    ShownFrame &shown = lcd.shown;
+    bool all = !keepShownSize() || !shown.valid || lcd.paintAll;
+    lcd.paintAll = false;
     const CellBlock &block = lcd.block;
-    int blockStart = clampToCols(block.firstCol);
-    int blockEnd = clampToCols(block.lastCol + 1);
-    for (int r = 0; r < numRows; r++) {
-        if (shown && r >= block.firstRow && r <= block.lastRow) {
-            drawRun(display, window, false, r, 0, blockStart);
-            drawRun(display, window, true, r, blockStart, blockEnd);
-            drawRun(display, window, false, r, blockEnd, numCols);
-        } else {
-            drawRun(display, window, false, r, 0, numCols);
-        }
-    }
-    if (numRows <= 0)
-        return;
     int last = numRows - 1;
-    bool blockOnLast = shown && last >= block.firstRow && last <= block.lastRow;
+    int blockFrom, blockTo;
+    blockCellsOfRow(lcd.blockShown, block, last, &blockFrom, &blockTo);
+    CursorPlace cursor = {hasEntry() != 0, 0, false};
+    if (cursor.shown) {
+        cursor.col = clampToCols(getEntryCursor());
+        cursor.onBlock = cursor.col >= blockFrom && cursor.col < blockTo;
+    }
+    bool cursorMoved = all || !samePlace(cursor, shown.cursor);
+    bool lastRowPainted = false;
+    for (int r = 0; r < numRows; r++) {
+        char *was = shown.cells + static_cast<size_t>(r) * static_cast<size_t>(numCols);
+        const char *now = lcdLines[r];
+        int oldFrom, oldTo, newFrom, newTo;
+        blockCellsOfRow(shown.blockShown, shown.block, r, &oldFrom, &oldTo);
+        blockCellsOfRow(lcd.blockShown, block, r, &newFrom, &newTo);
+        if (all || oldFrom != newFrom || oldTo != newTo) {
+            drawCells(display, window, r, 0, numCols);
+            lastRowPainted = lastRowPainted || r == last;
+        } else {
+            int from = 0, to = numCols;
+            while (from < to && was[from] == now[from])
+                from++;
+            while (to > from && was[to - 1] == now[to - 1])
+                to--;
+            // An old cursor stands in the last pixel column of the cell
+            // left of its own; painting that cell wipes it.
+            if (r == last && cursorMoved && shown.cursor.shown && shown.cursor.col > 0) {
+                from = std::min(from, shown.cursor.col - 1);
+                to = std::max(to, shown.cursor.col);
+            }
+            if (from < to) {
+                repaintCells(display, window, r, from, to);
+                lastRowPainted = lastRowPainted || r == last;
+            }
+        }
+        memcpy(was, now, static_cast<size_t>(numCols));
+    }
+    shown.valid = true;
+    shown.blockShown = lcd.blockShown;
+    shown.block = block;
+    shown.cursor = cursor;
+    if (!lastRowPainted && !cursorMoved)
+        return;
     int top = last * lcd.lineHeight + LCD_MARGIN;
     int bottom = numRows * lcd.lineHeight + LCD_MARGIN - 1;
     // A cursor stands in the pixel column left of its cell; at column 0 that
     // is the margin's last column, which no cell reaches. It is wiped on every
-    // frame, also when the entry line has just been emptied, so that no old
-    // cursor stays behind.
+    // frame that paints the last row or moves the cursor, also when the entry
+    // line has just been emptied, so that no old cursor stays behind.
     int marginEdge = LCD_MARGIN - 1;
-    if (!(blockOnLast && blockStart == 0 && blockEnd > 0))
+    if (!(blockFrom == 0 && blockTo > 0))
         XDrawLine(display, window, lcd.inverseGC, marginEdge, top, marginEdge, bottom);
-    if (!hasEntry())
+    if (!cursor.shown)
         return;
-    int c = clampToCols(getEntryCursor());
-    bool onBlock = blockOnLast && c >= blockStart && c < blockEnd;
-    int x = c * lcd.charWidth + marginEdge;
-    XDrawLine(display, window, onBlock ? lcd.inverseGC : lcd.normalGC, x, top, x, bottom);
+    int x = cursor.col * lcd.charWidth + marginEdge;
+    XDrawLine(display, window, cursor.onBlock ? lcd.inverseGC : lcd.normalGC, x, top, x, bottom);
 }
 
-static Boolean drawPutOffFrame(XtPointer)
+static double nowMs(void)
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+static void paintFrame(void)
 {
     lcd.framePutOff = false;
     paintLCD();
     XFlush(lcdDisplay());
+    lcd.lastFrameMs = nowMs();
+}
+
+static void drawPutOffFrameCB(XtPointer, XtIntervalId *)
+{
+    paintFrame();
+}
+
+// Milliseconds until the next frame may be painted; 0 or less: now.
+static double frameWait(void)
+{
+    return lcd.lastFrameMs + FRAME_INTERVAL_MS - nowMs();
+}
+
+static void putOffByTime(double wait)
+{
+    XtAppAddTimeOut(XtWidgetToApplicationContext(lcd.widget), static_cast<unsigned long>(std::ceil(wait)),
+                    drawPutOffFrameCB, nullptr);
+}
+
+static Boolean drawPutOffFrame(XtPointer)
+{
+    double wait = frameWait();
+    if (wait > 0)
+        putOffByTime(wait);
+    else
+        paintFrame();
     return True; // done: remove this work procedure
 }
 
@@ -270,8 +444,9 @@ void drawLCD(void)
 {
     if (!lcd.fontLoaded)
         return;
+    lcd.paintAll = lcd.paintAll || !lcd.typing;
     if (lcd.framePutOff)
-        return; // the work procedure will draw the latest grid
+        return; // the work procedure or the timer will draw the latest grid
     if (inputQueued()) {
         // Xt runs work procedures only when no event is waiting, so the frame
         // after the last queued event is always drawn.
@@ -279,7 +454,15 @@ void drawLCD(void)
         XtAppAddWorkProc(XtWidgetToApplicationContext(lcd.widget), drawPutOffFrame, nullptr);
         return;
     }
-    paintLCD();
+    // Keys that come faster than frames can be seen (a burst that the
+    // program keeps up with) are shown a frame interval apart.
+    double wait = frameWait();
+    if (wait > 0) {
+        lcd.framePutOff = true;
+        putOffByTime(wait);
+        return;
+    }
+    paintFrame();
 }
 
 void paintLCDNow(void)
@@ -355,8 +538,51 @@ static void resizeCB(Widget, XtPointer, XtPointer)
 
 static void keyPressHandler(Widget, XtPointer, XEvent *event, Boolean *)
 {
-    if (event->type == KeyPress)
+    if (event->type == KeyPress) {
+        lcd.typing = true;
         handleKey(&event->xkey, 0);
+        lcd.typing = false;
+    }
+}
+
+// The modifiers a plain typed key may carry: Shift, Caps Lock and whichever
+// modifier Num Lock is (asked once).
+static unsigned plainModifiers(Display *display)
+{
+    static unsigned mask = ShiftMask | LockMask | XkbKeysymToModifiers(display, XK_Num_Lock);
+    return mask;
+}
+
+// A printable character, or a key that only changes the others (Shift, Caps Lock).
+static bool isPlainKey(const TranslatedKey &key)
+{
+    bool printable = key.length == 1 && key.first >= ' ' && key.first <= '~';
+    return printable || IsModifierKey(key.keysym);
+}
+
+bool takeLCDKey(XEvent *event)
+{
+    if ((event->type != KeyPress && event->type != KeyRelease) || !lcd.widget ||
+        event->xkey.window != XtWindow(lcd.widget))
+        return false;
+    Display *display = event->xkey.display;
+    if (event->xkey.state & ~plainModifiers(display))
+        return false;
+    // A menu that takes the keys (F10) moves the toolkit's keyboard focus.
+    if (XtGetKeyboardFocusWidget(lcd.widget) != lcd.widget)
+        return false;
+    TranslatedKey key = translateKey(&event->xkey);
+    if (!isPlainKey(key))
+        return false;
+    // An input method sees the key first, as the toolkit's dispatch lets it.
+    if (XFilterEvent(event, XtWindow(lcd.widget)))
+        return true;
+    if (event->type == KeyPress) {
+        lcd.typing = true;
+        handleKeyText(key);
+        lcd.typing = false;
+    }
+    return true;
 }
 
 Widget createLCD(Widget parent)

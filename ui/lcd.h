@@ -16,6 +16,17 @@ Widget getLCDWidget(void);  // the drawing area, once createLCD has made it
 int getCharWidth(void);
 int getLineHeight(void);
 
+// Takes a plain key typed in the LCD (a printable character or a modifier
+// such as Shift, with at most Shift, Caps Lock and Num Lock held) straight to
+// the engine, as the LCD's key handler would have it, and says whether it did.
+// Every other event goes through the toolkit: menu accelerators and mnemonics
+// (the server reports them to the window that grabs them, not to the LCD),
+// keys while a menu has the keyboard focus, and the keys the drawing area's
+// own bindings act on (Return, Tab, the arrows, F1, Escape). The toolkit's
+// dispatch of a key matches it against some 400 key grabs of the menus and
+// the drawing area's translations: many times the cost of the key itself.
+bool takeLCDKey(XEvent *event);
+
 // The least height that shows one row of the first font of the LCD's list
 // with its margins; the font itself is loaded only on first exposure.
 int minimumLCDHeight(void);
@@ -25,9 +36,12 @@ int minimumLCDHeight(void);
 void setShownBlock(const CellBlock *block);
 const CellBlock *getShownBlock(void);
 
-// Paints the grid, the block and the cursor over the old picture. While more
+// Paints the grid, the block and the cursor over the old picture: for a typed
+// key only the cells that changed, for anything else every cell. While more
 // input is already queued the frame is put off, and drawn once the queue is
-// empty, so a burst of keys costs one frame. Does nothing before the font is loaded.
+// empty, so a burst of keys costs one frame; frames also come at least a
+// millisecond apart, so keys that arrive one by one faster than that share
+// one. Does nothing before the font is loaded.
 void drawLCD(void);
 
 // Paints the grid at once, also while input is queued: for the window's word

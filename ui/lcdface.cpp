@@ -155,3 +155,13 @@ void drawLCDFaceRun(int x, int top, const char *text, int count, bool inverse)
     }
     XftDrawCharSpec(draw, color, face, specs, count);
 }
+
+void setLCDFaceClip(XRectangle clip)
+{
+    XftDrawSetClipRectangles(draw, 0, 0, &clip, 1);
+}
+
+void clearLCDFaceClip(void)
+{
+    XftDrawSetClip(draw, nullptr);
+}

@@ -19,3 +19,6 @@ void startLCDFaceDrawing(Widget lcd, Pixel foreground, Pixel background);
 // Cells of text, count of them, from x on the row whose top is top: the
 // background filled, then the glyphs at the cells; inverse exchanges the colours.
 void drawLCDFaceRun(int x, int top, const char *text, int count, bool inverse);
+// Runs drawn between these two calls change only the pixels inside clip.
+void setLCDFaceClip(XRectangle clip);
+void clearLCDFaceClip(void);

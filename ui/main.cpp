@@ -20,6 +20,7 @@
 #include "ui/menucursor.h"
 #include "ui/session.h"
 #include "ui/startkeymap.h"
+#include "ui/startpixmaps.h"
 #include "ui/startoptions.h"
 
 Widget topLevel;
@@ -178,6 +179,7 @@ int main(int argc, char **argv)
 
     XtRealizeWidget(topLevel);
     endStartKeymap();
+    endStartPixmaps();
     makeMenuCursorSoon(app, topLevel);
     runSession(app);
 }

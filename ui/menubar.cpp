@@ -119,18 +119,32 @@ static Widget createCascade(Widget parent, const Cascade &cascade, Widget pulldo
     addArg(&set, XmNlabelString, reinterpret_cast<XtArgVal>(label));
     addArg(&set, XmNmnemonic, static_cast<XtArgVal>(cascade.mnemonic));
     addArg(&set, XmNsubMenuId, reinterpret_cast<XtArgVal>(pulldown));
-    Widget button = XtCreateManagedWidget(cascade.cascadeName, xmCascadeButtonWidgetClass, parent,
+    Widget button = XtCreateWidget(cascade.cascadeName, xmCascadeButtonWidgetClass, parent,
         set.args, set.count);
     XmStringFree(label);
     return button;
 }
 
-static void createItems(Widget pulldown, const Cascade &cascade)
+// A menu's children, gathered to be managed at once.
+struct MenuChildren {
+    Widget widgets[16];
+    Cardinal count;
+};
+
+static void addChild(MenuChildren *children, Widget child)
+{
+    if (children->count == std::size(children->widgets))
+        fatalError(stderr, "Error: a menu has more children than its list holds\n");
+    children->widgets[children->count++] = child;
+}
+
+// The items are made unmanaged; the caller manages a menu's children at once.
+static void createItems(Widget pulldown, const Cascade &cascade, MenuChildren *children)
 {
     for (int i = 0; i < cascade.itemCount; i++) {
         const MenuItem &item = cascade.items[i];
         if (!item.name) {
-            XtCreateManagedWidget("separator", xmSeparatorGadgetClass, pulldown, nullptr, 0);
+            addChild(children, XtCreateWidget("separator", xmSeparatorGadgetClass, pulldown, nullptr, 0));
             continue;
         }
         XmString acceleratorText = nullptr;
@@ -142,8 +156,9 @@ static void createItems(Widget pulldown, const Cascade &cascade)
             addArg(&set, XmNaccelerator, reinterpret_cast<XtArgVal>(item.accelerator));
             addArg(&set, XmNacceleratorText, reinterpret_cast<XtArgVal>(acceleratorText));
         }
-        Widget button = XtCreateManagedWidget(item.name, xmPushButtonGadgetClass, pulldown,
+        Widget button = XtCreateWidget(item.name, xmPushButtonGadgetClass, pulldown,
             set.args, set.count);
+        addChild(children, button);
         XtAddCallback(button, XmNactivateCallback, item.callback,
             reinterpret_cast<XtPointer>(static_cast<intptr_t>(item.clientData)));
         if (acceleratorText)
@@ -157,16 +172,20 @@ static Widget createPulldown(Widget parent, const Cascade &cascade)
 }
 
 // A cascade's pull-down menu holds its items, then its own cascades, each built
-// as its pull-down menu, its cascade button, then its contents.
+// as its pull-down menu, its cascade button, then its contents. The menu's
+// children are managed in one call: each call lays the whole menu out again
+// (Motif realizes a menu's shell as it is made).
 static void fillPulldown(Widget pulldown, const Cascade &cascade)
 {
-    createItems(pulldown, cascade);
+    MenuChildren children = {};
+    createItems(pulldown, cascade, &children);
     for (int i = 0; i < cascade.cascadeCount; i++) {
         const Cascade &sub = cascade.cascades[i];
         Widget subPulldown = createPulldown(pulldown, sub);
-        createCascade(pulldown, sub, subPulldown);
+        addChild(&children, createCascade(pulldown, sub, subPulldown));
         fillPulldown(subPulldown, sub);
     }
+    XtManageChildren(children.widgets, children.count);
 }
 
 // Undo and Redo show greyed while there is nothing to undo or redo: they are
@@ -197,7 +216,7 @@ static void watchEditMenu(Widget cascade, Widget pulldown)
     XtAddCallback(pulldown, XmNunmapCallback, wakeEditItemsCB, nullptr);
 }
 
-// The bar's three pull-down menus and cascades first, then the contents of
+// The bar's pull-down menus and cascades first, then the contents of
 // each menu in turn; the bar is managed last.
 Widget createMenuBar(Widget mainWindow)
 {
@@ -208,6 +227,7 @@ Widget createMenuBar(Widget mainWindow)
         pulldowns[i] = createPulldown(menuBar, barCascades[i]);
     for (int i = 0; i < BAR_COUNT; i++)
         cascades[i] = createCascade(menuBar, barCascades[i], pulldowns[i]);
+    XtManageChildren(cascades, BAR_COUNT);
     XtVaSetValues(menuBar, XmNmenuHelpWidget, cascades[BAR_COUNT - 1], nullptr);
     for (int i = 0; i < BAR_COUNT; i++)
         fillPulldown(pulldowns[i], barCascades[i]);

@@ -7,26 +7,34 @@
 #include <X11/StringDefs.h>
 #include <Xm/Xm.h>
 
+#include <cstdlib>
 #include <cstring>
-#include <string>
 
 // How long after the window is realized the cursor waits: its first frame is
 // drawn by then, and no person has reached a menu yet.
 constexpr unsigned long MAKE_AFTER_MS = 50;
 
-static std::string menuCursorName; // the name the toolkit asked for; empty: none
+static char *menuCursorName;       // the name the toolkit asked for, or null
 static Font cursorFont = None;     // the server's cursor font, opened while noting
 
 // Xlib makes a named cursor from the server's "cursor" font. The font is
 // opened here, where the toolkit would have opened it, so that a server
 // without it fails at start-up as before (see main.cpp's X error handler).
 static Boolean noteCursorName(Display *display, XrmValue *, Cardinal *, XrmValue *from,
-                              XrmValue *to, XtPointer *)
+                              XrmValue *to, XtPointer *converterData)
 {
     static Cursor none = None;
-    menuCursorName = from->addr ? static_cast<const char *>(from->addr) : "";
     if (cursorFont == None)
         cursorFont = XLoadFont(display, "cursor");
+    char *name = strdup(from->addr ? static_cast<const char *>(from->addr) : "");
+    if (!name) {
+        // Without memory for the note the cursor is made now, as Xt would.
+        XrmValue displayArg = {sizeof(Display *), reinterpret_cast<XPointer>(&display)};
+        Cardinal one = 1;
+        return XtCvtStringToCursor(display, &displayArg, &one, from, to, converterData);
+    }
+    free(menuCursorName);
+    menuCursorName = name;
     if (to->addr) {
         if (to->size < sizeof(Cursor)) {
             to->size = sizeof(Cursor);
@@ -84,8 +92,8 @@ static void makeMenuCursor(void)
         return;
     Display *display = XtDisplay(cursorShell);
     Cursor cursor = None;
-    if (convertCursor(menuCursorName.c_str(), &cursor) ||
-        (menuCursorName != "arrow" && convertCursor("arrow", &cursor)))
+    if (convertCursor(menuCursorName, &cursor) ||
+        (strcmp(menuCursorName, "arrow") != 0 && convertCursor("arrow", &cursor)))
         XmSetMenuCursor(display, cursor);
     XUnloadFont(display, cursorFont); // the cursor holds the font itself
     XtSetEventDispatcher(display, KeyPress, keyDispatcher);
@@ -117,7 +125,7 @@ static void makeMenuCursorTimerCB(XtPointer clientData, XtIntervalId *)
 
 void makeMenuCursorSoon(XtAppContext app, Widget shell)
 {
-    if (menuCursorName.empty())
+    if (!menuCursorName)
         return;
     cursorShell = shell;
     keyDispatcher = XtSetEventDispatcher(XtDisplay(shell), KeyPress, firstPressDispatcher);

@@ -11,6 +11,7 @@
 #include <X11/StringDefs.h>
 
 #include "engine/frontend.h"
+#include "ui/lcd.h"
 
 namespace {
 
@@ -169,7 +170,8 @@ void runSession(XtAppContext app)
     for (;;) {
         XEvent event;
         XtAppNextEvent(app, &event);
-        XtDispatchEvent(&event);
+        if (!takeLCDKey(&event))
+            XtDispatchEvent(&event);
         if (isInput(event.type))
             noteInput();
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/ui/uitest.h"
 
@@ -70,6 +71,71 @@ TEST_F(LcdTest, LongEntryLineScrollsWithItsCursor)
     pressKey(server, "Escape");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "")) << lcdDump(server, app);
     EXPECT_EQ(readLCD(server, app).cursorColumn, -1) << lcdDump(server, app);
+}
+
+// Moving the cursor changes no cell of the entry line: the frame must still
+// wipe the old cursor. The reader finds the leftmost cursor line, so each
+// step here moves right of a place the cursor has just left.
+TEST_F(LcdTest, MovingTheCursorLeavesNoOldCursorBehind)
+{
+    start();
+    typeText(server, "12345");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "12345", "")) << lcdDump(server, app);
+    struct Step {
+        const char *key;
+        int column;
+    };
+    const Step steps[] = {{"Left", 4}, {"Left", 3}, {"Right", 4}, {"Home", 0}, {"End", 5}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.key);
+        ASSERT_TRUE(pressKey(server, step.key));
+        settle(server, 50);
+        EXPECT_EQ(readLCD(server, app).cursorColumn, step.column) << lcdDump(server, app);
+    }
+}
+
+// A frame for typed keys paints only the cells that changed, and their
+// neighbours, which a glyph's ink may reach (an antialiased W reaches the next
+// cell). Its pixels must be a whole repaint's, which choosing the base already
+// set asks for.
+TEST_F(LcdTest, TypedFramesMatchAWholeRepaint)
+{
+    struct Row {
+        const char *name;
+        const char *face; // the scalable face asked for, or null for the core fonts
+    };
+    const Row rows[] = {{"core fonts", nullptr}, {"a scalable face", "DejaVu Sans Mono"}};
+    // Each step changes cells beside glyphs that stay: W, w and R reach their
+    // right-hand neighbour in this face.
+    struct Step {
+        const char *keys;
+        const char *left, *right; // the last row once the step is shown
+    };
+    const Step steps[] = {{"12", "12", ""}, {" ", "1:", "12"}, {"W", "W", ""}, {"w", "Ww", ""},
+                          {"R", "WwR", ""}, {"\b", "Ww", ""}, {"_", "Ww_", ""}, {"r", "Ww_r", ""}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.face) {
+            start({"-xrm", "Xft.dpi: 96", "-fa", row.face});
+            setLCDFace(app, row.face, 15, 96);
+        } else {
+            start();
+        }
+        for (const Step &step : steps) {
+            typeText(server, step.keys);
+            ASSERT_TRUE(waitForLCDRow(server, app, -1, step.left, step.right)) << lcdDump(server, app);
+        }
+        Window lcd = findWidgetWindow(server, app, "lcdDA");
+        UiImage typedFrame = grabWindow(server, lcd);
+        ASSERT_TRUE(pressKey(server, "ctrl+d"));
+        settle(server, 100);
+        UiImage whole = grabWindow(server, lcd);
+        ASSERT_EQ(typedFrame.pixels.size(), whole.pixels.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.pixels.size(); i++)
+            differing += typedFrame.pixels[i] != whole.pixels[i];
+        EXPECT_EQ(differing, 0u) << lcdDump(server, app);
+    }
 }
 
 TEST_F(LcdTest, BurstOfKeysLosesNoneAndEndsOnTheLastFrame)
