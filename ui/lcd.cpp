@@ -473,12 +473,57 @@ void paintLCDNow(void)
     XFlush(lcdDisplay());
 }
 
+// The first frame goes ahead of the rest of the window. The server sends a
+// new window's map notices and exposures in one go, and Xt would handle them
+// in order: the other widgets' map notices first (on one of them Motif sends
+// its ~400 key grabs), then their exposures (every label drawn, each asking
+// the server for its colour), and only then the display's. Until the display
+// has been exposed once, the dispatcher of those two kinds of events takes the
+// display's exposure out of the queue and handles it before the event at hand.
+// The first time, it waits until the server has handled every request sent so
+// far (the top level's map among them), so that the exposures the map makes
+// are all in the queue, unless a window manager maps the window later.
+static XtEventDispatchProc xtMapDispatcher, xtExposeDispatcher;
+static bool mapAwaited;
+
+static Boolean dispatchDisplayFirst(XEvent *event)
+{
+    Window window = XtWindow(lcd.widget);
+    if (window && event->xany.window != window) {
+        if (!mapAwaited) {
+            XSync(lcdDisplay(), False);
+            mapAwaited = true;
+        }
+        XEvent exposure;
+        if (XCheckWindowEvent(lcdDisplay(), window, ExposureMask, &exposure))
+            XtDispatchEvent(&exposure);
+    }
+    return (event->type == Expose ? xtExposeDispatcher : xtMapDispatcher)(event);
+}
+
+static void dispatchDisplayFirstUntilExposed(void)
+{
+    xtMapDispatcher = XtSetEventDispatcher(lcdDisplay(), MapNotify, dispatchDisplayFirst);
+    xtExposeDispatcher = XtSetEventDispatcher(lcdDisplay(), Expose, dispatchDisplayFirst);
+}
+
+static void dispatchInOrder(void)
+{
+    XtSetEventDispatcher(lcdDisplay(), MapNotify, xtMapDispatcher);
+    XtSetEventDispatcher(lcdDisplay(), Expose, xtExposeDispatcher);
+}
+
 static void exposeCB(Widget, XtPointer, XtPointer)
 {
     if (!lcd.fontLoaded) {
+        dispatchInOrder();
         loadLCDFont();
-        resizeLCD();
+        resizeLCD(); // clears the window
         lcd.fontLoaded = true;
+        // At once: the rest of the window's events are still queued, and
+        // drawLCD would put the frame off until they are all handled.
+        paintLCDNow();
+        return;
     }
     // Every exposure repaints everything; a burst of them paints once.
     lcd.clearPending = true;
@@ -560,5 +605,6 @@ Widget createLCD(Widget parent)
     XtAddEventHandler(lcd.widget, ButtonReleaseMask, False, buttonHandler, nullptr);
     XtAddEventHandler(lcd.widget, ButtonMotionMask, False, motionHandler, nullptr);
     setLCDDrawer(drawLCD);
+    dispatchDisplayFirstUntilExposed();
     return lcd.widget;
 }
