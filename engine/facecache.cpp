@@ -24,6 +24,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/savedfiles.h"
 #include "numbers/fatal.h"
 
 namespace {
@@ -237,25 +238,6 @@ bool readRecords(LineReader *reader, FaceCache *cache)
     return false;
 }
 
-std::string folderOf(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool makeFolder(const std::string &folder)
-{
-    struct stat st;
-    if (stat(folder.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    std::string parent = folderOf(folder);
-    if (parent != folder && !makeFolder(parent))
-        return false;
-    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 } // namespace
 
 FaceCache *newFaceCache(const char *version)
@@ -428,25 +410,14 @@ FaceCache *loadFaceCache(const char *path)
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<unsigned long long>(st.st_size) > FACE_CACHE_TEXT_LIMIT) {
-        close(fd);
-        return nullptr;
-    }
-    size_t capacity = size_t(st.st_size);
-    char *text = static_cast<char *>(checkedMalloc(capacity + 1, "Malloc"));
-    size_t got = 0;
-    while (got < capacity) {
-        ssize_t n = read(fd, text + got, capacity - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += size_t(n);
-    }
+    char *text = nullptr;
+    size_t length = 0;
+    char problem[128];
+    bool whole = readWholeFile(fd, FACE_CACHE_TEXT_LIMIT, &text, &length, problem, sizeof problem);
     close(fd);
-    FaceCache *cache = got == capacity ? readFaceCacheText(text, got) : nullptr;
+    if (!whole)
+        return nullptr; // not a file of ours: matched afresh and written anew
+    FaceCache *cache = readFaceCacheText(text, length);
     free(text);
     return cache;
 }
@@ -464,16 +435,7 @@ bool saveFaceCache(const char *path, const FaceCache *cache)
         return false;
     size_t length = 0;
     char *text = writeFaceCacheText(cache, &length);
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < length) {
-        ssize_t n = write(fd, text + done, length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += size_t(n);
-    }
+    bool ok = writeAll(fd, text, length);
     free(text);
     ok = close(fd) == 0 && ok && rename(temporary.c_str(), path) == 0;
     if (!ok)

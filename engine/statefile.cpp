@@ -13,6 +13,7 @@
 #include <ctime>
 #include <string>
 
+#include "engine/savedfiles.h"
 #include "engine/statetext.h"
 #include "numbers/fatal.h"
 
@@ -35,26 +36,6 @@ std::string defaultStateFile(void)
     if (!home || home[0] != '/')
         return std::string(); // nowhere to keep it
     return std::string(home) + "/.local/state/vexa/stack";
-}
-
-std::string folderOf(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Makes the folder and those above it that are missing, each 0700.
-bool makeFolder(const std::string &folder)
-{
-    struct stat st;
-    if (stat(folder.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode) || (errno = ENOTDIR, false);
-    std::string parent = folderOf(folder);
-    if (parent != folder && !makeFolder(parent))
-        return false;
-    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 void rememberText(char *text, size_t length)
@@ -119,62 +100,6 @@ void reportBadFile(const char *problem, char *message, size_t size)
                  problem, stateFile.c_str(), strerror(errno));
         neverWrite = true;
     }
-}
-
-// Reads the whole file into a new terminated buffer; false with problem set.
-bool readWholeFile(int fd, char **text, size_t *length, char *problem, size_t size)
-{
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        snprintf(problem, size, "%s", strerror(errno));
-        return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        snprintf(problem, size, "it is a folder");
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        snprintf(problem, size, "it is not a regular file");
-        return false;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > STATE_TEXT_LIMIT) {
-        snprintf(problem, size, "it is larger than %zu MiB", STATE_TEXT_LIMIT >> 20);
-        return false;
-    }
-    size_t capacity = static_cast<size_t>(st.st_size);
-    char *buffer = static_cast<char *>(checkedMalloc(capacity + 1, "Malloc"));
-    size_t got = 0;
-    while (got < capacity) {
-        ssize_t n = read(fd, buffer + got, capacity - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            snprintf(problem, size, "%s", strerror(errno));
-            free(buffer);
-            return false;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    buffer[got] = '\0';
-    *text = buffer;
-    *length = got;
-    return true;
-}
-
-bool writeAll(int fd, const char *text, size_t length)
-{
-    size_t done = 0;
-    while (done < length) {
-        ssize_t n = write(fd, text + done, length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 bool syncFolder(const std::string &folder)
@@ -297,7 +222,7 @@ int loadStateFile(char *message, size_t size)
         reportBadFile(problem, message, size);
         return 0;
     }
-    bool ok = readWholeFile(fd, &text, &length, problem, sizeof problem);
+    bool ok = readWholeFile(fd, STATE_TEXT_LIMIT, &text, &length, problem, sizeof problem);
     close(fd);
     if (ok && !readStateText(text, length, problem, sizeof problem))
         ok = false;

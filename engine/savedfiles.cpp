@@ -1,0 +1,86 @@
+#include "engine/savedfiles.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "numbers/fatal.h"
+
+std::string folderOf(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool makeFolder(const std::string &folder)
+{
+    struct stat st;
+    if (stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) || (errno = ENOTDIR, false);
+    std::string parent = folderOf(folder);
+    if (parent != folder && !makeFolder(parent))
+        return false;
+    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool readWholeFile(int fd, size_t limit, char **text, size_t *length, char *problem,
+                   size_t problemSize)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        snprintf(problem, problemSize, "%s", strerror(errno));
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        snprintf(problem, problemSize, "it is a folder");
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        snprintf(problem, problemSize, "it is not a regular file");
+        return false;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > limit) {
+        snprintf(problem, problemSize, "it is larger than %zu MiB", limit >> 20);
+        return false;
+    }
+    size_t capacity = static_cast<size_t>(st.st_size);
+    char *buffer = static_cast<char *>(checkedMalloc(capacity + 1, "Malloc"));
+    size_t got = 0;
+    while (got < capacity) {
+        ssize_t n = read(fd, buffer + got, capacity - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            snprintf(problem, problemSize, "%s", strerror(errno));
+            free(buffer);
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    buffer[got] = '\0';
+    *text = buffer;
+    *length = got;
+    return true;
+}
+
+bool writeAll(int fd, const char *text, size_t length)
+{
+    size_t done = 0;
+    while (done < length) {
+        ssize_t n = write(fd, text + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}

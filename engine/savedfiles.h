@@ -1,0 +1,23 @@
+// The plain file work behind the files the program keeps (the session's
+// state, the face cache): the folder a path is in, making the folders above a
+// file, reading a whole file, writing a whole text. Each keeper decides its
+// own place, format and how it replaces an old file.
+#pragma once
+#include <cstddef>
+#include <string>
+
+// The folder of path: "." for a bare name, "/" for a file at the root.
+std::string folderOf(const std::string &path);
+
+// Makes the folder and those above it that are missing, each 0700. False with
+// errno set when one cannot be made (ENOTDIR when a file stands in its place).
+bool makeFolder(const std::string &folder);
+
+// Reads the whole regular file open on fd, of at most limit bytes, into a new
+// buffer terminated by a NUL that the caller frees. False with problem set
+// ("it is a folder", "it is larger than 1 MiB", the system's message).
+bool readWholeFile(int fd, size_t limit, char **text, size_t *length, char *problem,
+                   size_t problemSize);
+
+// Writes all of text to fd, going on after interrupted writes.
+bool writeAll(int fd, const char *text, size_t length);
