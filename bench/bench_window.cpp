@@ -20,11 +20,18 @@
 // place is found afterwards and the first picture with its frame drawn gives
 // the time. A second, start-up-only run of each program per round times it the
 // older way, searching for the display first and then polling it, which
-// counts the search and misses any frame drawn during it: both are printed.
+// counts the search and misses any frame drawn during it. Both read the
+// screen back, and a picture holds the one-threaded server while it is taken:
+// a larger window is slowed more by its observer. A third start-up-only run
+// watches through the Damage extension instead, which costs the server nothing
+// per look: the first drawing smaller than the display's window (not the
+// background of its map or a clear of it) that touches the region of the
+// first frame gives the time. All three are printed.
 //
 //     build/bench_window [--rounds N] [--baseline OTHER_VEXA]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <limits.h>
 #include <poll.h>
 #include <unistd.h>
@@ -207,6 +214,7 @@ struct Trial {
     bool ok = false;
     double mapMs = 0, cpuAtMapMs = 0, frameMs = 0, burstMsPerKey = 0;
     double searchFirstFrameMs = 0; // the start-up-only run: the display found, then polled
+    double damageFrameMs = 0;      // the start-up-only run watched through Damage
     long rssKiB = 0;
     std::string result; // what the display shows after the burst
 };
@@ -277,8 +285,49 @@ std::string ownPath(void)
 
 // How a trial times the first frame: from pictures of the whole top level
 // read from the map on (then resident memory and the burst follow), or the
-// older way, searching for the display first (start-up only).
-enum FrameWatch { WATCH_TOP_LEVEL, SEARCH_FIRST };
+// older way, searching for the display first, or through Damage events (both
+// start-up only).
+enum FrameWatch { WATCH_TOP_LEVEL, SEARCH_FIRST, WATCH_DAMAGE };
+
+int damageEventBase = 0;
+
+// One drawing the server reported, in the top level's coordinates.
+struct Drawing {
+    double atMs;
+    XRectangle area;
+};
+
+// The drawings into the top level and its windows from now on, until none
+// has come for SETTLED_MS (or 5 s).
+std::vector<Drawing> watchDamage(UiServer *server, Window shell)
+{
+    constexpr double SETTLED_MS = 300;
+    Display *d = server->display;
+    Damage damage = XDamageCreate(d, shell, XDamageReportRawRectangles);
+    XFlush(d);
+    std::vector<Drawing> drawings;
+    double start = nowMs(), lastChange = start;
+    while (nowMs() - lastChange < SETTLED_MS && nowMs() - start < 5000) {
+        while (XPending(d)) {
+            XEvent event;
+            XNextEvent(d, &event);
+            if (event.type != damageEventBase + XDamageNotify)
+                continue;
+            lastChange = nowMs();
+            drawings.push_back({lastChange, reinterpret_cast<XDamageNotifyEvent *>(&event)->area});
+        }
+        pollfd p = {ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, 1);
+    }
+    XDamageDestroy(d, damage);
+    XSync(d, False);
+    return drawings;
+}
+
+bool overlaps(const XRectangle &a, int x, int y, int width, int height)
+{
+    return a.x < x + width && x < a.x + a.width && a.y < y + height && y < a.y + a.height;
+}
 
 Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATCH_TOP_LEVEL)
 {
@@ -298,8 +347,11 @@ Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATC
     }
     trial.mapMs = mapped - start;
     std::vector<Picture> pictures;
+    std::vector<Drawing> drawings;
     if (watch == WATCH_TOP_LEVEL)
         pictures = watchTopLevel(server, shell);
+    else if (watch == WATCH_DAMAGE)
+        drawings = watchDamage(server, shell);
 
     // The region whose drawing completes the first frame, and the one the
     // burst's result shows in.
@@ -335,6 +387,23 @@ Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATC
     UiRect frameRect = windowRect(server, firstFrame.window);
     int frameX = frameRect.rootX - shellRect.rootX + firstFrame.x;
     int frameY = frameRect.rootY - shellRect.rootY + firstFrame.y;
+    if (watch == WATCH_DAMAGE) {
+        trial.damageFrameMs = -1;
+        for (const Drawing &drawing : drawings) {
+            if (long(drawing.area.width) * drawing.area.height < long(frameRect.width) * frameRect.height &&
+                overlaps(drawing.area, frameX, frameY, firstFrame.width, firstFrame.height)) {
+                trial.damageFrameMs = drawing.atMs - start;
+                break;
+            }
+        }
+        closeVexa(app);
+        if (trial.damageFrameMs < 0) {
+            fprintf(stderr, "%s: no drawing of the first frame reported\n", program.name.c_str());
+            return trial;
+        }
+        trial.ok = true;
+        return trial;
+    }
     trial.frameMs = -1;
     for (const Picture &picture : pictures) {
         if (trial.frameMs < 0 &&
@@ -423,6 +492,12 @@ int main(int argc, char **argv)
         return 1;
     }
     XSelectInput(server->display, DefaultRootWindow(server->display), SubstructureNotifyMask);
+    int damageError = 0;
+    if (!XDamageQueryExtension(server->display, &damageEventBase, &damageError)) {
+        fprintf(stderr, "bench_window: the server has no Damage extension\n");
+        stopServer(server);
+        return 1;
+    }
     const char *face = "DejaVu Sans Mono";
     std::vector<Program> programs = {
         {"vexa", {}, VEXA, 24, nullptr, 0, 0, ""},
@@ -448,18 +523,19 @@ int main(int argc, char **argv)
 
     // Per program: its figures and their ratios to xcalc's of the same round.
     struct Figures {
-        std::vector<double> map, cpu, frame, searchFrame, rss, key;
-        std::vector<double> mapRatio, frameRatio, searchFrameRatio, rssRatio, keyRatio;
+        std::vector<double> map, cpu, frame, searchFrame, damageFrame, rss, key;
+        std::vector<double> mapRatio, frameRatio, searchFrameRatio, damageFrameRatio, rssRatio, keyRatio;
         int wrong = 0;
     };
     std::vector<Figures> figures(count);
-    printf("%-5s %-10s %9s %9s %9s %9s %9s %10s  %s\n", "round", "program", "map ms", "CPU ms",
-           "frame ms", "found ms", "RSS KiB", "us/key", "display after the burst");
+    printf("%-5s %-10s %9s %9s %9s %9s %9s %9s %10s  %s\n", "round", "program", "map ms", "CPU ms",
+           "frame ms", "found ms", "damage ms", "RSS KiB", "us/key", "display after the burst");
     for (int round = 0; round < rounds; round++) {
         std::vector<Trial> trials(count);
         // Each program goes first in turn; then the older timing, display
-        // found first, in a start-up-only run each.
-        for (FrameWatch watch : {WATCH_TOP_LEVEL, SEARCH_FIRST}) {
+        // found first, and the timing through Damage, in a start-up-only run
+        // each.
+        for (FrameWatch watch : {WATCH_TOP_LEVEL, SEARCH_FIRST, WATCH_DAMAGE}) {
             for (size_t k = 0; k < count; k++) {
                 size_t i = (k + size_t(round)) % count;
                 Trial t = runTrial(server, programs[i], watch);
@@ -470,28 +546,32 @@ int main(int argc, char **argv)
                 }
                 if (watch == WATCH_TOP_LEVEL)
                     trials[i] = t;
-                else
+                else if (watch == SEARCH_FIRST)
                     trials[i].searchFirstFrameMs = t.searchFirstFrameMs;
+                else
+                    trials[i].damageFrameMs = t.damageFrameMs;
             }
         }
         const Trial &x = trials[peer];
         for (size_t i = 0; i < count; i++) {
             const Trial &t = trials[i];
             Figures &f = figures[i];
-            printf("%-5d %-10s %9.2f %9.2f %9.2f %9.2f %9ld %10.2f  %s\n", round + 1,
+            printf("%-5d %-10s %9.2f %9.2f %9.2f %9.2f %9.2f %9ld %10.2f  %s\n", round + 1,
                    programs[i].name.c_str(), t.mapMs, t.cpuAtMapMs, t.frameMs, t.searchFirstFrameMs,
-                   t.rssKiB, t.burstMsPerKey * 1000, t.result.c_str());
+                   t.damageFrameMs, t.rssKiB, t.burstMsPerKey * 1000, t.result.c_str());
             int expected = programs[i].kind == KEY_COUNTER ? BURST_KEYS : BURST_ADDS + 1;
             f.wrong += lastWord(t.result) != std::to_string(expected);
             f.map.push_back(t.mapMs);
             f.cpu.push_back(t.cpuAtMapMs);
             f.frame.push_back(t.frameMs);
             f.searchFrame.push_back(t.searchFirstFrameMs);
+            f.damageFrame.push_back(t.damageFrameMs);
             f.rss.push_back(double(t.rssKiB));
             f.key.push_back(t.burstMsPerKey * 1000);
             f.mapRatio.push_back(t.mapMs / x.mapMs);
             f.frameRatio.push_back(t.frameMs / x.frameMs);
             f.searchFrameRatio.push_back(t.searchFirstFrameMs / x.searchFirstFrameMs);
+            f.damageFrameRatio.push_back(t.damageFrameMs / x.damageFrameMs);
             f.rssRatio.push_back(double(t.rssKiB) / double(x.rssKiB));
             f.keyRatio.push_back(t.burstMsPerKey / x.burstMsPerKey);
         }
@@ -499,17 +579,18 @@ int main(int argc, char **argv)
     stopServer(server);
 
     printf("\nmedians over %d rounds; \"x\" columns: medians of the per-round ratios to xcalc;\n"
-           "\"found\": the first frame timed the older way, the display found first\n", rounds);
-    printf("%-11s %7s %7s %7s %7s %8s %8s %7s %7s %7s %7s %7s  %s\n", "program", "map ms",
-           "CPU ms", "frame", "found", "RSS KiB", "us/key", "map x", "frame x", "found x", "RSS x",
-           "key x", "wrong");
+           "\"found\": the first frame timed the older way, the display found first;\n"
+           "\"damage\": timed through the Damage extension, no picture taken\n", rounds);
+    printf("%-11s %7s %7s %7s %7s %7s %8s %8s %7s %7s %7s %8s %7s %7s  %s\n", "program", "map ms",
+           "CPU ms", "frame", "found", "damage", "RSS KiB", "us/key", "map x", "frame x", "found x",
+           "damage x", "RSS x", "key x", "wrong");
     for (size_t i = 0; i < count; i++) {
         const Figures &f = figures[i];
-        printf("%-11s %7.2f %7.2f %7.2f %7.2f %8.0f %8.2f %7.2f %7.2f %7.2f %7.2f %7.2f  %d of %d\n",
+        printf("%-11s %7.2f %7.2f %7.2f %7.2f %7.2f %8.0f %8.2f %7.2f %7.2f %7.2f %8.2f %7.2f %7.2f  %d of %d\n",
                programs[i].name.c_str(), median(f.map), median(f.cpu), median(f.frame),
-               median(f.searchFrame), median(f.rss), median(f.key), median(f.mapRatio),
-               median(f.frameRatio), median(f.searchFrameRatio), median(f.rssRatio),
-               median(f.keyRatio), f.wrong, rounds);
+               median(f.searchFrame), median(f.damageFrame), median(f.rss), median(f.key),
+               median(f.mapRatio), median(f.frameRatio), median(f.searchFrameRatio),
+               median(f.damageFrameRatio), median(f.rssRatio), median(f.keyRatio), f.wrong, rounds);
     }
     printf("goals: map and first frame <= 0.30 x, RSS <= 1.40 x, burst <= 1.50 x per key, "
            "no round wrong (the display ends at %d; the key counter's at %d)\n", BURST_ADDS + 1,
