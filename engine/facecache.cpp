@@ -140,9 +140,10 @@ bool readNumber(const char **at, const char *end, bool negative, long long limit
     long long n = 0;
     const char *digits = p;
     while (p < end && *p >= '0' && *p <= '9') {
-        if (n > (limit - (*p - '0')) / 10)
-            return false;
-        n = n * 10 + (*p - '0');
+        int digit = *p - '0';
+        if (n > limit / 10 || (n == limit / 10 && digit > limit % 10))
+            return false; // beyond the limit, also for a limit below 10
+        n = n * 10 + digit;
         p++;
     }
     if (p == digits || p == end || *p != ' ')

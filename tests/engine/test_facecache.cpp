@@ -119,6 +119,7 @@ TEST_F(FaceCacheTest, ATextNotWholeIsRefused)
         {"a stamp after a face", withSum(body + "stamp 0 0 0 0 /a\n")},
         {"a relative path", withSum("vexa-faces 1\nversion v\nstamp 1 1 1 1 a\n")},
         {"an absent file with a size", withSum("vexa-faces 1\nversion v\nstamp 0 1 0 0 /a\n")},
+        {"a presence that is neither 0 nor 1", withSum("vexa-faces 1\nversion v\nstamp 2 1 1 1 /a\n")},
         {"nanoseconds past a second", withSum("vexa-faces 1\nversion v\nstamp 1 1 1 1000000000 /a\n")},
         {"a size beyond 64 bits", withSum("vexa-faces 1\nversion v\nstamp 1 99999999999999999999 1 1 /a\n")},
         {"a face without its pattern", withSum("vexa-faces 1\nversion v\nface k\nfile 0 0 0 0 /f\n")},
