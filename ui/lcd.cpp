@@ -486,12 +486,25 @@ void paintLCDNow(void)
 static XtEventDispatchProc xtMapDispatcher, xtExposeDispatcher;
 static bool mapAwaited;
 
+// Waits until the server has handled every request sent so far. A drawn face
+// needs the display's colours from the server: that round trip is the wait.
+static void awaitMapEvents(void)
+{
+    if (!hasLCDFace()) {
+        XSync(lcdDisplay(), False);
+        return;
+    }
+    Pixel foreground = 0, background = 0;
+    XtVaGetValues(lcd.widget, XtNforeground, &foreground, XtNbackground, &background, nullptr);
+    askLCDFaceColours(lcd.widget, foreground, background);
+}
+
 static Boolean dispatchDisplayFirst(XEvent *event)
 {
     Window window = XtWindow(lcd.widget);
     if (window && event->xany.window != window) {
         if (!mapAwaited) {
-            XSync(lcdDisplay(), False);
+            awaitMapEvents();
             mapAwaited = true;
         }
         XEvent exposure;
