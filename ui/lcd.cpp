@@ -534,8 +534,13 @@ static void exposeCB(Widget, XtPointer, XtPointer)
         resizeLCD(); // clears the window
         lcd.fontLoaded = true;
         // At once: the rest of the window's events are still queued, and
-        // drawLCD would put the frame off until they are all handled.
-        paintLCDNow();
+        // drawLCD would put the frame off until they are all handled. Then
+        // the server draws it before anything else is sent: it serves a
+        // client as long as requests of that client are queued, and so serves
+        // the others (a compositing manager putting the frame on the screen)
+        // before the rest of the window, not after it.
+        paintLCD();
+        XSync(lcdDisplay(), False);
         return;
     }
     // Every exposure repaints everything; a burst of them paints once.
