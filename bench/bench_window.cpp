@@ -33,7 +33,9 @@
 // counts no search and misses no frame. Here a picture of vexa's whole top level
 // at Xft.dpi 192 (796 x 768) costs about 5 ms against xcalc's 0.5 ms, and the
 // frame is seen only in the picture completed after it; the patch's figure
-// is the one of these that does not grow with the window. All four are printed.
+// is the one of these that does not grow with the window; its time from that
+// run's own map is printed too, without the start's own noise. All four are
+// printed.
 //
 //     build/bench_window [--rounds N] [--baseline OTHER_VEXA]
 #include <X11/Xlib.h>
@@ -223,6 +225,7 @@ struct Trial {
     double searchFirstFrameMs = 0; // the start-up-only run: the display found, then polled
     double damageFrameMs = 0;      // the start-up-only run watched through Damage
     double patchFrameMs = 0;       // the start-up-only run polling the frame's patch
+    double patchAfterMapMs = 0;    // in that run, from its own map to the frame
     long rssKiB = 0;
     std::string result; // what the display shows after the burst
 };
@@ -380,6 +383,7 @@ Trial runTrial(UiServer *server, const Program &program, Patch *patch, FrameWatc
             double at = nowMs();
             if (ink) {
                 trial.patchFrameMs = at - start;
+                trial.patchAfterMapMs = at - mapped;
                 break;
             }
             sleepMs(0.2);
@@ -575,7 +579,7 @@ int main(int argc, char **argv)
 
     // Per program: its figures and their ratios to xcalc's of the same round.
     struct Figures {
-        std::vector<double> map, cpu, frame, searchFrame, damageFrame, patchFrame, rss, key;
+        std::vector<double> map, cpu, frame, searchFrame, damageFrame, patchFrame, patchAfterMap, rss, key;
         std::vector<double> mapRatio, frameRatio, searchFrameRatio, damageFrameRatio, patchFrameRatio, rssRatio,
             keyRatio;
         int wrong = 0;
@@ -603,8 +607,10 @@ int main(int argc, char **argv)
                     trials[i].searchFirstFrameMs = t.searchFirstFrameMs;
                 else if (watch == WATCH_DAMAGE)
                     trials[i].damageFrameMs = t.damageFrameMs;
-                else
+                else {
                     trials[i].patchFrameMs = t.patchFrameMs;
+                    trials[i].patchAfterMapMs = t.patchAfterMapMs;
+                }
             }
         }
         const Trial &x = trials[peer];
@@ -622,6 +628,7 @@ int main(int argc, char **argv)
             f.searchFrame.push_back(t.searchFirstFrameMs);
             f.damageFrame.push_back(t.damageFrameMs);
             f.patchFrame.push_back(t.patchFrameMs);
+            f.patchAfterMap.push_back(t.patchAfterMapMs);
             f.rss.push_back(double(t.rssKiB));
             f.key.push_back(t.burstMsPerKey * 1000);
             f.mapRatio.push_back(t.mapMs / x.mapMs);
@@ -638,16 +645,19 @@ int main(int argc, char **argv)
     printf("\nmedians over %d rounds; \"x\" columns: medians of the per-round ratios to xcalc;\n"
            "\"found\": the first frame timed the older way, the display found first;\n"
            "\"damage\": timed through the Damage extension, no picture taken;\n"
-           "\"patch\": only the first frame's place polled from the map on, as found in the warm-up\n",
+           "\"patch\": only the first frame's place polled from the map on, as found in the warm-up;\n"
+           "\"+map\": in that run, ms from its own map to the frame (the start's noise left out)\n",
            rounds);
-    printf("%-11s %7s %7s %7s %7s %7s %7s %8s %8s %7s %7s %7s %8s %7s %7s %7s  %s\n", "program", "map ms",
-           "CPU ms", "frame", "found", "damage", "patch", "RSS KiB", "us/key", "map x", "frame x", "found x",
-           "damage x", "patch x", "RSS x", "key x", "wrong");
+    printf("%-11s %7s %7s %7s %7s %7s %7s %6s %8s %8s %7s %7s %7s %8s %7s %7s %7s  %s\n", "program",
+           "map ms", "CPU ms", "frame", "found", "damage", "patch", "+map", "RSS KiB", "us/key", "map x",
+           "frame x", "found x", "damage x", "patch x", "RSS x", "key x", "wrong");
     for (size_t i = 0; i < count; i++) {
         const Figures &f = figures[i];
-        printf("%-11s %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %8.0f %8.2f %7.2f %7.2f %7.2f %8.2f %7.2f %7.2f %7.2f  %d of %d\n",
+        printf("%-11s %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %6.2f %8.0f %8.2f %7.2f %7.2f %7.2f %8.2f %7.2f %7.2f "
+               "%7.2f  %d of %d\n",
                programs[i].name.c_str(), median(f.map), median(f.cpu), median(f.frame),
-               median(f.searchFrame), median(f.damageFrame), median(f.patchFrame), median(f.rss),
+               median(f.searchFrame), median(f.damageFrame), median(f.patchFrame),
+               median(f.patchAfterMap), median(f.rss),
                median(f.key), median(f.mapRatio), median(f.frameRatio), median(f.searchFrameRatio),
                median(f.damageFrameRatio), median(f.patchFrameRatio), median(f.rssRatio),
                median(f.keyRatio), f.wrong, rounds);
