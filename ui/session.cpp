@@ -11,6 +11,7 @@
 #include <X11/StringDefs.h>
 
 #include "engine/frontend.h"
+#include "ui/keygrabs.h"
 #include "ui/lcd.h"
 
 namespace {
@@ -170,6 +171,7 @@ void runSession(XtAppContext app)
     for (;;) {
         XEvent event;
         XtAppNextEvent(app, &event);
+        routeGrabbedKey(&event);
         if (!takeLCDKey(&event))
             XtDispatchEvent(&event);
         if (isInput(event.type))

@@ -231,6 +231,44 @@ TEST_F(MenuBarTest, AcceleratorsWorkFromAnywhereInTheMainWindow)
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "ab", "")) << lcdDump(server, app);
 }
 
+// F10 and the mnemonics act on the key's release, which a button's or a
+// label's window passes to no parent: they must work with the pointer over
+// each part of the window, with Caps Lock or Num Lock on, as the
+// accelerators do; and an accelerator typed while a menu is posted picks
+// its item and takes the menu down.
+TEST_F(MenuBarTest, TheBarsKeysWorkOverEveryPartWithTheLocksOn)
+{
+    start();
+    const char *hex = " Radians   Rectangular   Hexidecimal";
+    // Each lock is toggled on before its picks and off after them.
+    for (const char *lock : {static_cast<const char *>(nullptr), "Caps_Lock", "Num_Lock"}) {
+        if (lock) {
+            ASSERT_TRUE(pressKey(server, lock));
+        }
+        for (const char *place : {"modeDisplay", "Sqrt", "lcdDA"}) {
+            SCOPED_TRACE(std::string(place) + (lock ? std::string(" with ") + lock : ""));
+            pointAt(place);
+            ASSERT_EQ(pickItem(server, app, {2, 0, 3}, Pick::F10Keys), "");
+            EXPECT_TRUE(waitForModeLine(server, app, hex)) << modeLineText(server, app);
+            ASSERT_EQ(pickItem(server, app, {2, 0, 2}, Pick::Mnemonics), "");
+            EXPECT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
+            ASSERT_TRUE(pressKey(server, "ctrl+x"));
+            EXPECT_TRUE(waitForModeLine(server, app, hex)) << modeLineText(server, app);
+            ASSERT_TRUE(pressKey(server, "ctrl+d"));
+            EXPECT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
+        }
+        if (lock) {
+            ASSERT_TRUE(pressKey(server, lock));
+        }
+    }
+    ASSERT_EQ(postMenuByClicks(server, app, {0, -1, 0}), "");
+    ASSERT_TRUE(pressKey(server, "ctrl+x"));
+    EXPECT_TRUE(waitForPostedMenus(server, 0));
+    EXPECT_TRUE(waitForModeLine(server, app, hex)) << modeLineText(server, app);
+    typeText(server, "a");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "a", "")) << lcdDump(server, app);
+}
+
 // The drawing of another client over the LCD is repaired only by a redraw,
 // so a mode chosen again must repaint it. Control is held down first: its
 // own press already redraws, as every key in the LCD does.
