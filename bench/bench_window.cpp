@@ -26,7 +26,16 @@
 // watches through the Damage extension instead, which costs the server nothing
 // per look: the first drawing smaller than the display's window (not the
 // background of its map or a clear of it) that touches the region of the
-// first frame gives the time. All three are printed.
+// first frame gives the time. A fourth start-up-only run polls, from the map
+// on, only the part of the top level where the first frame shows, at the place
+// the warm-up round found it: a look as small for every program (a cell of
+// vexa's display, xcalc's display), so the observer costs each about the same,
+// counts no search and misses no frame. Here a picture of vexa's whole top level
+// at Xft.dpi 192 (796 x 768) costs about 5 ms against xcalc's 0.5 ms, and the
+// frame is seen only in the picture completed after it; the patch's figure
+// is the one of these that does not grow with the window; its time from that
+// run's own map is printed too, without the start's own noise. All four are
+// printed.
 //
 //     build/bench_window [--rounds N] [--baseline OTHER_VEXA]
 #include <X11/Xlib.h>
@@ -215,6 +224,8 @@ struct Trial {
     double mapMs = 0, cpuAtMapMs = 0, frameMs = 0, burstMsPerKey = 0;
     double searchFirstFrameMs = 0; // the start-up-only run: the display found, then polled
     double damageFrameMs = 0;      // the start-up-only run watched through Damage
+    double patchFrameMs = 0;       // the start-up-only run polling the frame's patch
+    double patchAfterMapMs = 0;    // in that run, from its own map to the frame
     long rssKiB = 0;
     std::string result; // what the display shows after the burst
 };
@@ -287,7 +298,14 @@ std::string ownPath(void)
 // read from the map on (then resident memory and the burst follow), or the
 // older way, searching for the display first, or through Damage events (both
 // start-up only).
-enum FrameWatch { WATCH_TOP_LEVEL, SEARCH_FIRST, WATCH_DAMAGE };
+enum FrameWatch { WATCH_TOP_LEVEL, SEARCH_FIRST, WATCH_DAMAGE, WATCH_PATCH };
+
+// Where a program's first frame shows, in its top level's coordinates: found
+// by every trial, polled by a WATCH_PATCH trial from the map on.
+struct Patch {
+    bool known = false;
+    int x = 0, y = 0, width = 0, height = 0;
+};
 
 int damageEventBase = 0;
 
@@ -329,7 +347,7 @@ bool overlaps(const XRectangle &a, int x, int y, int width, int height)
     return a.x < x + width && x < a.x + a.width && a.y < y + height && y < a.y + a.height;
 }
 
-Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATCH_TOP_LEVEL)
+Trial runTrial(UiServer *server, const Program &program, Patch *patch, FrameWatch watch = WATCH_TOP_LEVEL)
 {
     Trial trial;
     drainEvents(server);
@@ -348,10 +366,29 @@ Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATC
     trial.mapMs = mapped - start;
     std::vector<Picture> pictures;
     std::vector<Drawing> drawings;
-    if (watch == WATCH_TOP_LEVEL)
+    if (watch == WATCH_TOP_LEVEL) {
         pictures = watchTopLevel(server, shell);
-    else if (watch == WATCH_DAMAGE)
+    } else if (watch == WATCH_DAMAGE) {
         drawings = watchDamage(server, shell);
+    } else if (watch == WATCH_PATCH) {
+        if (!patch->known) {
+            fprintf(stderr, "%s: the warm-up found no first frame to poll\n", program.name.c_str());
+            closeVexa(app);
+            return trial;
+        }
+        Region look = {shell, patch->x, patch->y, patch->width, patch->height};
+        trial.patchFrameMs = -1;
+        while (nowMs() - mapped < 5000) {
+            bool ink = regionHasInk(server, look);
+            double at = nowMs();
+            if (ink) {
+                trial.patchFrameMs = at - start;
+                trial.patchAfterMapMs = at - mapped;
+                break;
+            }
+            sleepMs(0.2);
+        }
+    }
 
     // The region whose drawing completes the first frame, and the one the
     // burst's result shows in.
@@ -387,6 +424,22 @@ Trial runTrial(UiServer *server, const Program &program, FrameWatch watch = WATC
     UiRect frameRect = windowRect(server, firstFrame.window);
     int frameX = frameRect.rootX - shellRect.rootX + firstFrame.x;
     int frameY = frameRect.rootY - shellRect.rootY + firstFrame.y;
+    Patch found = {true, frameX, frameY, firstFrame.width, firstFrame.height};
+    if (watch == WATCH_PATCH) {
+        closeVexa(app);
+        if (found.x != patch->x || found.y != patch->y || found.width != patch->width ||
+            found.height != patch->height) {
+            fprintf(stderr, "%s: the first frame showed elsewhere than in the warm-up\n", program.name.c_str());
+            return trial;
+        }
+        if (trial.patchFrameMs < 0) {
+            fprintf(stderr, "%s: no first frame in its patch\n", program.name.c_str());
+            return trial;
+        }
+        trial.ok = true;
+        return trial;
+    }
+    *patch = found;
     if (watch == WATCH_DAMAGE) {
         trial.damageFrameMs = -1;
         for (const Drawing &drawing : drawings) {
@@ -518,27 +571,31 @@ int main(int argc, char **argv)
     programs.push_back({"xcalc -rpn", {"-rpn"}, XCALC, 0, nullptr, 0, 0, ""});
     const size_t count = programs.size(), peer = count - 1;
 
-    for (const Program &program : programs)
-        runTrial(server, program); // warm-up: page cache, font cache, the server's first clients
+    // Warm-up: page cache, font cache, the server's first clients, and where
+    // each program's first frame shows.
+    std::vector<Patch> patches(count);
+    for (size_t i = 0; i < count; i++)
+        runTrial(server, programs[i], &patches[i]);
 
     // Per program: its figures and their ratios to xcalc's of the same round.
     struct Figures {
-        std::vector<double> map, cpu, frame, searchFrame, damageFrame, rss, key;
-        std::vector<double> mapRatio, frameRatio, searchFrameRatio, damageFrameRatio, rssRatio, keyRatio;
+        std::vector<double> map, cpu, frame, searchFrame, damageFrame, patchFrame, patchAfterMap, rss, key;
+        std::vector<double> mapRatio, frameRatio, searchFrameRatio, damageFrameRatio, patchFrameRatio, rssRatio,
+            keyRatio;
         int wrong = 0;
     };
     std::vector<Figures> figures(count);
-    printf("%-5s %-10s %9s %9s %9s %9s %9s %9s %10s  %s\n", "round", "program", "map ms", "CPU ms",
-           "frame ms", "found ms", "damage ms", "RSS KiB", "us/key", "display after the burst");
+    printf("%-5s %-10s %9s %9s %9s %9s %9s %9s %9s %10s  %s\n", "round", "program", "map ms", "CPU ms",
+           "frame ms", "found ms", "damage ms", "patch ms", "RSS KiB", "us/key", "display after the burst");
     for (int round = 0; round < rounds; round++) {
         std::vector<Trial> trials(count);
         // Each program goes first in turn; then the older timing, display
-        // found first, and the timing through Damage, in a start-up-only run
-        // each.
-        for (FrameWatch watch : {WATCH_TOP_LEVEL, SEARCH_FIRST, WATCH_DAMAGE}) {
+        // found first, the timing through Damage and the patch polled, in a
+        // start-up-only run each.
+        for (FrameWatch watch : {WATCH_TOP_LEVEL, SEARCH_FIRST, WATCH_DAMAGE, WATCH_PATCH}) {
             for (size_t k = 0; k < count; k++) {
                 size_t i = (k + size_t(round)) % count;
-                Trial t = runTrial(server, programs[i], watch);
+                Trial t = runTrial(server, programs[i], &patches[i], watch);
                 if (!t.ok) {
                     fprintf(stderr, "bench_window: round %d failed\n", round + 1);
                     stopServer(server);
@@ -548,17 +605,21 @@ int main(int argc, char **argv)
                     trials[i] = t;
                 else if (watch == SEARCH_FIRST)
                     trials[i].searchFirstFrameMs = t.searchFirstFrameMs;
-                else
+                else if (watch == WATCH_DAMAGE)
                     trials[i].damageFrameMs = t.damageFrameMs;
+                else {
+                    trials[i].patchFrameMs = t.patchFrameMs;
+                    trials[i].patchAfterMapMs = t.patchAfterMapMs;
+                }
             }
         }
         const Trial &x = trials[peer];
         for (size_t i = 0; i < count; i++) {
             const Trial &t = trials[i];
             Figures &f = figures[i];
-            printf("%-5d %-10s %9.2f %9.2f %9.2f %9.2f %9.2f %9ld %10.2f  %s\n", round + 1,
+            printf("%-5d %-10s %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9ld %10.2f  %s\n", round + 1,
                    programs[i].name.c_str(), t.mapMs, t.cpuAtMapMs, t.frameMs, t.searchFirstFrameMs,
-                   t.damageFrameMs, t.rssKiB, t.burstMsPerKey * 1000, t.result.c_str());
+                   t.damageFrameMs, t.patchFrameMs, t.rssKiB, t.burstMsPerKey * 1000, t.result.c_str());
             int expected = programs[i].kind == KEY_COUNTER ? BURST_KEYS : BURST_ADDS + 1;
             f.wrong += lastWord(t.result) != std::to_string(expected);
             f.map.push_back(t.mapMs);
@@ -566,12 +627,15 @@ int main(int argc, char **argv)
             f.frame.push_back(t.frameMs);
             f.searchFrame.push_back(t.searchFirstFrameMs);
             f.damageFrame.push_back(t.damageFrameMs);
+            f.patchFrame.push_back(t.patchFrameMs);
+            f.patchAfterMap.push_back(t.patchAfterMapMs);
             f.rss.push_back(double(t.rssKiB));
             f.key.push_back(t.burstMsPerKey * 1000);
             f.mapRatio.push_back(t.mapMs / x.mapMs);
             f.frameRatio.push_back(t.frameMs / x.frameMs);
             f.searchFrameRatio.push_back(t.searchFirstFrameMs / x.searchFirstFrameMs);
             f.damageFrameRatio.push_back(t.damageFrameMs / x.damageFrameMs);
+            f.patchFrameRatio.push_back(t.patchFrameMs / x.patchFrameMs);
             f.rssRatio.push_back(double(t.rssKiB) / double(x.rssKiB));
             f.keyRatio.push_back(t.burstMsPerKey / x.burstMsPerKey);
         }
@@ -580,17 +644,23 @@ int main(int argc, char **argv)
 
     printf("\nmedians over %d rounds; \"x\" columns: medians of the per-round ratios to xcalc;\n"
            "\"found\": the first frame timed the older way, the display found first;\n"
-           "\"damage\": timed through the Damage extension, no picture taken\n", rounds);
-    printf("%-11s %7s %7s %7s %7s %7s %8s %8s %7s %7s %7s %8s %7s %7s  %s\n", "program", "map ms",
-           "CPU ms", "frame", "found", "damage", "RSS KiB", "us/key", "map x", "frame x", "found x",
-           "damage x", "RSS x", "key x", "wrong");
+           "\"damage\": timed through the Damage extension, no picture taken;\n"
+           "\"patch\": only the first frame's place polled from the map on, as found in the warm-up;\n"
+           "\"+map\": in that run, ms from its own map to the frame (the start's noise left out)\n",
+           rounds);
+    printf("%-11s %7s %7s %7s %7s %7s %7s %6s %8s %8s %7s %7s %7s %8s %7s %7s %7s  %s\n", "program",
+           "map ms", "CPU ms", "frame", "found", "damage", "patch", "+map", "RSS KiB", "us/key", "map x",
+           "frame x", "found x", "damage x", "patch x", "RSS x", "key x", "wrong");
     for (size_t i = 0; i < count; i++) {
         const Figures &f = figures[i];
-        printf("%-11s %7.2f %7.2f %7.2f %7.2f %7.2f %8.0f %8.2f %7.2f %7.2f %7.2f %8.2f %7.2f %7.2f  %d of %d\n",
+        printf("%-11s %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %6.2f %8.0f %8.2f %7.2f %7.2f %7.2f %8.2f %7.2f %7.2f "
+               "%7.2f  %d of %d\n",
                programs[i].name.c_str(), median(f.map), median(f.cpu), median(f.frame),
-               median(f.searchFrame), median(f.damageFrame), median(f.rss), median(f.key),
-               median(f.mapRatio), median(f.frameRatio), median(f.searchFrameRatio),
-               median(f.damageFrameRatio), median(f.rssRatio), median(f.keyRatio), f.wrong, rounds);
+               median(f.searchFrame), median(f.damageFrame), median(f.patchFrame),
+               median(f.patchAfterMap), median(f.rss),
+               median(f.key), median(f.mapRatio), median(f.frameRatio), median(f.searchFrameRatio),
+               median(f.damageFrameRatio), median(f.patchFrameRatio), median(f.rssRatio),
+               median(f.keyRatio), f.wrong, rounds);
     }
     printf("goals: map and first frame <= 0.30 x, RSS <= 1.40 x, burst <= 1.50 x per key, "
            "no round wrong (the display ends at %d; the key counter's at %d)\n", BURST_ADDS + 1,

@@ -486,12 +486,25 @@ void paintLCDNow(void)
 static XtEventDispatchProc xtMapDispatcher, xtExposeDispatcher;
 static bool mapAwaited;
 
+// Waits until the server has handled every request sent so far. A drawn face
+// needs the display's colours from the server: that round trip is the wait.
+static void awaitMapEvents(void)
+{
+    if (!hasLCDFace()) {
+        XSync(lcdDisplay(), False);
+        return;
+    }
+    Pixel foreground = 0, background = 0;
+    XtVaGetValues(lcd.widget, XtNforeground, &foreground, XtNbackground, &background, nullptr);
+    askLCDFaceColours(lcd.widget, foreground, background);
+}
+
 static Boolean dispatchDisplayFirst(XEvent *event)
 {
     Window window = XtWindow(lcd.widget);
     if (window && event->xany.window != window) {
         if (!mapAwaited) {
-            XSync(lcdDisplay(), False);
+            awaitMapEvents();
             mapAwaited = true;
         }
         XEvent exposure;
@@ -521,8 +534,13 @@ static void exposeCB(Widget, XtPointer, XtPointer)
         resizeLCD(); // clears the window
         lcd.fontLoaded = true;
         // At once: the rest of the window's events are still queued, and
-        // drawLCD would put the frame off until they are all handled.
-        paintLCDNow();
+        // drawLCD would put the frame off until they are all handled. Then
+        // the server draws it before anything else is sent: it serves a
+        // client as long as requests of that client are queued, and so serves
+        // the others (a compositing manager putting the frame on the screen)
+        // before the rest of the window, not after it.
+        paintLCD();
+        XSync(lcdDisplay(), False);
         return;
     }
     // Every exposure repaints everything; a burst of them paints once.

@@ -109,26 +109,36 @@ void getLCDFaceCell(int *width, int *height, int *descent)
     *descent = cellDescent;
 }
 
-static void allocColor(Visual *visual, Colormap colormap, Pixel pixel, XftColor *color)
+// The colours of the display's pixels, asked of the server in one round trip.
+static bool coloursAsked;
+static XRenderColor inkValue, paperValue;
+
+void askLCDFaceColours(Widget lcd, Pixel foreground, Pixel background)
 {
-    XColor rgb;
-    rgb.pixel = pixel;
-    XQueryColor(faceDisplay, colormap, &rgb);
-    XRenderColor value = {rgb.red, rgb.green, rgb.blue, 0xffff};
-    if (!XftColorAllocValue(faceDisplay, visual, colormap, &value, color))
-        fatalError(stderr, "Error: Could not allocate the display's colours.\n");
+    Colormap colormap = 0;
+    XtVaGetValues(lcd, XtNcolormap, &colormap, nullptr);
+    XColor rgb[2];
+    rgb[0].pixel = foreground;
+    rgb[1].pixel = background;
+    XQueryColors(faceDisplay, colormap, rgb, 2);
+    inkValue = {rgb[0].red, rgb[0].green, rgb[0].blue, 0xffff};
+    paperValue = {rgb[1].red, rgb[1].green, rgb[1].blue, 0xffff};
+    coloursAsked = true;
 }
 
 void startLCDFaceDrawing(Widget lcd, Pixel foreground, Pixel background)
 {
+    if (!coloursAsked)
+        askLCDFaceColours(lcd, foreground, background);
     Colormap colormap = 0;
     XtVaGetValues(lcd, XtNcolormap, &colormap, nullptr);
     Visual *visual = DefaultVisualOfScreen(XtScreen(lcd));
     draw = XftDrawCreate(faceDisplay, XtWindow(lcd), visual, colormap);
     if (!draw)
         fatalError(stderr, "Error: Could not draw the display's font.\n");
-    allocColor(visual, colormap, foreground, &ink);
-    allocColor(visual, colormap, background, &paper);
+    if (!XftColorAllocValue(faceDisplay, visual, colormap, &inkValue, &ink) ||
+        !XftColorAllocValue(faceDisplay, visual, colormap, &paperValue, &paper))
+        fatalError(stderr, "Error: Could not allocate the display's colours.\n");
 }
 
 void drawLCDFaceRun(int x, int top, const char *text, int count, bool inverse)
