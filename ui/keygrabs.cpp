@@ -69,17 +69,14 @@ bool keptHere(int pointerMode, int keyboardMode)
     return pointerMode == GrabModeAsync && keyboardMode == GrabModeAsync;
 }
 
-void noteKeptKeys(void)
+void keepKey(const Grab &grab)
 {
-    keptKeys.reset();
-    for (size_t i = 0; i < grabCount; i++) {
-        if (grabs[i].sent)
-            continue;
-        if (grabs[i].keycode == AnyKey)
-            keptKeys.set();
-        else if (grabs[i].keycode >= 0 && grabs[i].keycode < 256)
-            keptKeys.set(static_cast<size_t>(grabs[i].keycode));
-    }
+    if (grab.sent)
+        return;
+    if (grab.keycode == AnyKey)
+        keptKeys.set();
+    else if (grab.keycode >= 0 && grab.keycode < 256)
+        keptKeys.set(static_cast<size_t>(grab.keycode));
 }
 
 bool note(const Grab &grab)
@@ -93,7 +90,7 @@ bool note(const Grab &grab)
         grabCapacity = capacity;
     }
     grabs[grabCount++] = grab;
-    noteKeptKeys();
+    keepKey(grab);
     return true;
 }
 
@@ -109,8 +106,12 @@ bool forget(Match match)
         else
             grabs[kept++] = grabs[i];
     }
+    if (kept == grabCount)
+        return false;
     grabCount = kept;
-    noteKeptKeys();
+    keptKeys.reset();
+    for (size_t i = 0; i < grabCount; i++)
+        keepKey(grabs[i]);
     return sent;
 }
 

@@ -61,16 +61,35 @@ unsigned long grab(Display *display, int keycode, unsigned modifiers, Window win
     return NextRequest(display) - before;
 }
 
-TEST(KeyGrabs, GrabsInTheUsualModesStayInTheProgram)
+// A window of this program's on a private server, and a second client.
+class KeyGrabsOnAWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server = startServer();
+        if (!server)
+            GTEST_SKIP() << serverSkipReason();
+        display = server->display;
+        other = XOpenDisplay(server->name.c_str());
+        ASSERT_NE(other, nullptr);
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+        XSync(display, False);
+    }
+    void TearDown() override
+    {
+        if (other)
+            XCloseDisplay(other);
+        if (server)
+            stopServer(server);
+    }
+    UiServer *server = nullptr;
+    Display *display = nullptr;
+    Display *other = nullptr;
+    Window window = None;
+};
+
+TEST_F(KeyGrabsOnAWindow, GrabsInTheUsualModesStayInTheProgram)
 {
-    UiServer *server = startServer();
-    if (!server)
-        GTEST_SKIP() << serverSkipReason();
-    Display *display = server->display;
-    Display *other = XOpenDisplay(server->name.c_str());
-    ASSERT_NE(other, nullptr);
-    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-    XSync(display, False);
     const std::vector<unsigned> sets = {ControlMask, ControlMask | LockMask};
     unsigned long sent = 0;
     for (unsigned modifiers : sets)
@@ -89,20 +108,10 @@ TEST(KeyGrabs, GrabsInTheUsualModesStayInTheProgram)
     grab(display, 38, ControlMask, window, GrabModeAsync);
     XSync(display, False);
     EXPECT_EQ(heldByOthers(other, 38, window, {ControlMask}), 0);
-    XCloseDisplay(other);
-    stopServer(server);
 }
 
-TEST(KeyGrabs, RepeatsOfAGrabAreNotSentAndEveryGrabHolds)
+TEST_F(KeyGrabsOnAWindow, RepeatsOfAGrabAreNotSentAndEveryGrabHolds)
 {
-    UiServer *server = startServer();
-    if (!server)
-        GTEST_SKIP() << serverSkipReason();
-    Display *display = server->display;
-    Display *other = XOpenDisplay(server->name.c_str());
-    ASSERT_NE(other, nullptr);
-    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-    XSync(display, False);
     int key = 38, otherKey = 39;
 
     // Four lock bits, two of them (Scroll Lock, Mode switch) on no modifier.
@@ -144,9 +153,6 @@ TEST(KeyGrabs, RepeatsOfAGrabAreNotSentAndEveryGrabHolds)
     EXPECT_EQ(grab(display, key, ControlMask | LockMask, window), 1u);
     XSync(display, False);
     XSetErrorHandler(previous);
-
-    XCloseDisplay(other);
-    stopServer(server);
 }
 
 // A top-level of two levels (a main window holding a display and a button,
