@@ -23,8 +23,9 @@
 // counts the search and misses any frame drawn during it. Both read the
 // screen back, and a picture holds the one-threaded server while it is taken:
 // a larger window is slowed more by its observer. A third start-up-only run
-// watches through the Damage extension instead, which costs the server nothing
-// per look: the first drawing smaller than the display's window (not the
+// watches through the Damage extension instead, from the top level's creation
+// on (a Damage made at the map can miss a frame drawn at once), which costs
+// the server nothing per look: the first drawing smaller than the display's window (not the
 // background of its map or a clear of it) that touches the region of the
 // first frame gives the time. A fourth start-up-only run polls, from the map
 // on, only the part of the top level where the first frame shows, at the place
@@ -129,9 +130,18 @@ long residentKiB(pid_t pid)
     return -1;
 }
 
+// A Damage object on each top-level window a program makes, from its
+// creation on: a program that draws its first frame at once would otherwise
+// have drawn it before a Damage made at the map could report it.
+struct Watched {
+    Window window;
+    Damage damage;
+};
+
 // The first mapped top-level window of the program: waits for MapNotify on
-// the root window.
-Window waitForMap(UiServer *server, UiApp *app, double timeoutMs)
+// the root window. With watched, every top-level window made meanwhile gets
+// its Damage object.
+Window waitForMap(UiServer *server, UiApp *app, double timeoutMs, std::vector<Watched> *watched = nullptr)
 {
     Display *d = server->display;
     double deadline = nowMs() + timeoutMs;
@@ -139,6 +149,10 @@ Window waitForMap(UiServer *server, UiApp *app, double timeoutMs)
         while (XPending(d)) {
             XEvent event;
             XNextEvent(d, &event);
+            if (watched && event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(d) &&
+                !event.xcreatewindow.override_redirect)
+                watched->push_back({event.xcreatewindow.window,
+                                    XDamageCreate(d, event.xcreatewindow.window, XDamageReportRawRectangles)});
             if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(d) &&
                 !event.xmap.override_redirect)
                 return event.xmap.window;
@@ -317,11 +331,16 @@ struct Drawing {
 
 // The drawings into the top level and its windows from now on, until none
 // has come for SETTLED_MS (or 5 s).
-std::vector<Drawing> watchDamage(UiServer *server, Window shell)
+std::vector<Drawing> watchDamage(UiServer *server, Window shell, const std::vector<Watched> &watched)
 {
     constexpr double SETTLED_MS = 300;
     Display *d = server->display;
-    Damage damage = XDamageCreate(d, shell, XDamageReportRawRectangles);
+    Damage damage = 0;
+    for (const Watched &w : watched)
+        if (w.window == shell)
+            damage = w.damage;
+    if (!damage)
+        damage = XDamageCreate(d, shell, XDamageReportRawRectangles);
     XFlush(d);
     std::vector<Drawing> drawings;
     double start = nowMs(), lastChange = start;
@@ -329,7 +348,8 @@ std::vector<Drawing> watchDamage(UiServer *server, Window shell)
         while (XPending(d)) {
             XEvent event;
             XNextEvent(d, &event);
-            if (event.type != damageEventBase + XDamageNotify)
+            if (event.type != damageEventBase + XDamageNotify ||
+                reinterpret_cast<XDamageNotifyEvent *>(&event)->damage != damage)
                 continue;
             lastChange = nowMs();
             drawings.push_back({lastChange, reinterpret_cast<XDamageNotifyEvent *>(&event)->area});
@@ -355,7 +375,10 @@ Trial runTrial(UiServer *server, const Program &program, Patch *patch, FrameWatc
     argv.insert(argv.end(), program.args.begin(), program.args.end());
     double start = nowMs();
     UiApp *app = startProgram(server, argv, {});
-    Window shell = waitForMap(server, app, 10000);
+    // The Damage objects of windows other than the top level go with their
+    // windows.
+    std::vector<Watched> tracked;
+    Window shell = waitForMap(server, app, 10000, watch == WATCH_DAMAGE ? &tracked : nullptr);
     double mapped = nowMs();
     trial.cpuAtMapMs = cpuMs(app->pid);
     if (!shell) {
@@ -369,7 +392,7 @@ Trial runTrial(UiServer *server, const Program &program, Patch *patch, FrameWatc
     if (watch == WATCH_TOP_LEVEL) {
         pictures = watchTopLevel(server, shell);
     } else if (watch == WATCH_DAMAGE) {
-        drawings = watchDamage(server, shell);
+        drawings = watchDamage(server, shell, tracked);
     } else if (watch == WATCH_PATCH) {
         if (!patch->known) {
             fprintf(stderr, "%s: the warm-up found no first frame to poll\n", program.name.c_str());
