@@ -51,11 +51,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/processclock.h"
 #include "tests/ui/harness.h"
 
 namespace {
@@ -68,12 +68,6 @@ constexpr int QUIET_MS = 600;                  // no change this long: the burst
 // picture costs the server time in proportion to its size, so a wider
 // display would otherwise slow its own burst.
 constexpr int WATCHED_WIDTH = 64;
-
-double nowMs(void)
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 void sleepMs(double ms)
 {
@@ -112,24 +106,6 @@ bool regionHasInk(UiServer *server, const Region &r)
 }
 
 // Time the process has spent on a CPU so far, from the scheduler's own count.
-double cpuMs(pid_t pid)
-{
-    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-    double ns = 0;
-    schedstat >> ns;
-    return ns / 1e6;
-}
-
-long residentKiB(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return atol(line.c_str() + 6);
-    return -1;
-}
-
 // A Damage object on each top-level window a program makes, from its
 // creation on: a program that draws its first frame at once would otherwise
 // have drawn it before a Damage made at the map could report it.
