@@ -151,9 +151,8 @@ bool holdsPointer(Widget widget, const XKeyEvent &key)
 
 // The key event as reported to the grab window: coordinates from its
 // origin, and the child on the way to the window the key came to.
-void reportTo(XKeyEvent &key, Widget grabbing)
+void reportTo(XKeyEvent &key, Widget from, Widget grabbing)
 {
-    Widget from = XtWindowToWidget(key.display, key.window);
     Window child = None;
     if (from == grabbing) {
         child = key.subwindow;
@@ -226,7 +225,7 @@ void routeGrabbedKey(XEvent *event)
     if (taken.display == key.display) {
         Widget grabbing = XtWindowToWidget(key.display, taken.window);
         if (grabbing && !taken.ownerEvents)
-            reportTo(key, grabbing);
+            reportTo(key, XtWindowToWidget(key.display, key.window), grabbing);
         if (key.type == KeyRelease && key.keycode == taken.keycode) {
             __real_XUngrabKeyboard(key.display, key.time);
             taken = {};
@@ -258,7 +257,7 @@ void routeGrabbedKey(XEvent *event)
     }
     if (!chosen)
         return;
-    reportTo(key, chosenWidget);
+    reportTo(key, from, chosenWidget);
     // The server takes the keyboard when a grab starts, and so does this:
     // the key's release then comes to the grab window wherever the focus
     // moves meanwhile, and the focus events tell the toolkit of the grab.

@@ -109,7 +109,9 @@ void getLCDFaceCell(int *width, int *height, int *descent)
     *descent = cellDescent;
 }
 
-// The colours of the display's pixels, asked of the server in one round trip.
+// The colours of the display's pixels, asked of the server in one round trip,
+// and the pixels they were asked for.
+static Pixel inkPixel, paperPixel;
 static bool coloursAsked;
 static XRenderColor inkValue, paperValue;
 
@@ -123,12 +125,14 @@ void askLCDFaceColours(Widget lcd, Pixel foreground, Pixel background)
     XQueryColors(faceDisplay, colormap, rgb, 2);
     inkValue = {rgb[0].red, rgb[0].green, rgb[0].blue, 0xffff};
     paperValue = {rgb[1].red, rgb[1].green, rgb[1].blue, 0xffff};
+    inkPixel = foreground;
+    paperPixel = background;
     coloursAsked = true;
 }
 
 void startLCDFaceDrawing(Widget lcd, Pixel foreground, Pixel background)
 {
-    if (!coloursAsked)
+    if (!coloursAsked || inkPixel != foreground || paperPixel != background)
         askLCDFaceColours(lcd, foreground, background);
     Colormap colormap = 0;
     XtVaGetValues(lcd, XtNcolormap, &colormap, nullptr);

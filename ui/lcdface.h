@@ -14,7 +14,8 @@ bool hasLCDFace(void);
 // The face's cell: the widest printable character across, ascent plus descent down.
 void getLCDFaceCell(int *width, int *height, int *descent);
 // Asks the server for the RGB values of the display's two pixels (one round
-// trip); startLCDFaceDrawing asks itself when this was not called.
+// trip); startLCDFaceDrawing asks itself when this was not called for its
+// pixels.
 void askLCDFaceColours(Widget lcd, Pixel foreground, Pixel background);
 // Gets ready to draw on the LCD's window in its two colours; once, before the
 // first run.
