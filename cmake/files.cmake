@@ -30,15 +30,13 @@ add_custom_command(OUTPUT ${VEXA_GENERATED}/fallback_resources.h
     DEPENDS gen_fallback ${VEXA_APP_DEFAULTS}
     COMMENT "Generating the fallback resources from data/vexa.ad")
 
-# The manual pages, with the commands of the command table. The date is the
-# build's (or SOURCE_DATE_EPOCH's, for a reproducible build).
-string(TIMESTAMP VEXA_MAN_DATE "%B %d, %Y" UTC)
+# The manual pages, with the commands of the command table. gen_manpage writes
+# the date: the build's, or SOURCE_DATE_EPOCH's for a reproducible build.
 set(VEXA_MAN_PAGES)
 foreach(page vexa vexa-cli)
     add_custom_command(OUTPUT ${VEXA_GENERATED}/man/${page}.1
         COMMAND ${CMAKE_COMMAND} -E make_directory ${VEXA_GENERATED}/man
         COMMAND gen_manpage ${CMAKE_CURRENT_SOURCE_DIR}/man/${page}.1.in ${VEXA_GENERATED}/man/${page}.1
-            VEXA_DATE=${VEXA_MAN_DATE}
             APPDEFAULTS_PATH=${VEXA_APP_DEFAULTS_FULL_DIR}/vexa
             DESKTOP_PATH=${CMAKE_INSTALL_FULL_DATADIR}/applications/vexa.desktop
         DEPENDS gen_manpage ${CMAKE_CURRENT_SOURCE_DIR}/man/${page}.1.in

@@ -2,10 +2,14 @@
 //   gen_manpage TEMPLATE OUTPUT [NAME=VALUE]...
 // A line holding only @COMMANDS@ becomes the list of commands, one tagged
 // paragraph per line of the command lines (the same lines as the help window);
-// @VEXA_VERSION@ and every @NAME@ given on the command line are replaced.
+// @VEXA_VERSION@, @VEXA_DATE@ and every @NAME@ given on the command line are
+// replaced. The date is SOURCE_DATE_EPOCH's (a reproducible build) or today's,
+// in UTC, written YYYY-MM-DD: the one form man-page linters take on every day
+// of the month without a note.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +79,29 @@ std::string findPlaceholder(const std::string &text)
     return "";
 }
 
+// The page's date: SOURCE_DATE_EPOCH when it is a whole number of seconds,
+// else now. False when neither gives a date.
+bool formatPageDate(std::string *date)
+{
+    time_t when = time(nullptr);
+    const char *epoch = getenv("SOURCE_DATE_EPOCH");
+    if (epoch && *epoch) {
+        char *end = nullptr;
+        long long seconds = strtoll(epoch, &end, 10);
+        if (*end != '\0' || seconds < 0) {
+            fprintf(stderr, "gen_manpage: SOURCE_DATE_EPOCH '%s' is not a number of seconds\n", epoch);
+            return false;
+        }
+        when = static_cast<time_t>(seconds);
+    }
+    struct tm utc;
+    char text[32];
+    if (!gmtime_r(&when, &utc) || strftime(text, sizeof text, "%Y-%m-%d", &utc) == 0)
+        return false;
+    *date = text;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -108,6 +135,10 @@ int main(int argc, char **argv)
     if (at != std::string::npos)
         page.replace(at, marker.size(), "\n" + commands);
     replaceAll(&page, "@VEXA_VERSION@", VEXA_VERSION);
+    std::string date;
+    if (!formatPageDate(&date))
+        return 2;
+    replaceAll(&page, "@VEXA_DATE@", date);
     for (int i = 3; i < argc; i++) {
         const char *equals = strchr(argv[i], '=');
         if (!equals) {

@@ -127,6 +127,40 @@ TEST(ManPages, LintClean)
     }
 }
 
+// The pages made on other days: the date stands in the title line in the one
+// form the linters take without a note, whichever day of the month it is and
+// whatever the hour in UTC.
+TEST(ManPages, LintCleanOnEveryDayOfTheMonth)
+{
+    if (!haveProgram("mandoc"))
+        GTEST_SKIP() << "mandoc is not installed";
+    struct Day {
+        const char *epoch, *date;
+    };
+    const Day days[] = {{"1772323200", "2026-03-01"},
+                        {"1765324799", "2025-12-09"},
+                        {"1783684800", "2026-07-10"},
+                        {"1788157800", "2026-08-31"}};
+    TempDir out;
+    for (const Day &day : days) {
+        for (const char *page : {"vexa", "vexa-cli"}) {
+            SCOPED_TRACE(std::string(page) + " on " + day.date);
+            std::string made = out.path + "/" + page + ".1";
+            ShellResult generate =
+                runShell(std::string("SOURCE_DATE_EPOCH=") + day.epoch + " " +
+                         shellQuote(std::string(VEXA_BINARY_DIR) + "/gen_manpage") + " " +
+                         shellQuote(sourceDir + "/man/" + page + ".1.in") + " " + shellQuote(made) +
+                         " APPDEFAULTS_PATH=/etc/vexa DESKTOP_PATH=/usr/vexa.desktop");
+            ASSERT_EQ(generate.status, 0) << generate.output;
+            EXPECT_NE(readWholeFile(made).find(std::string(" 1 \"") + day.date + "\" "),
+                      std::string::npos);
+            ShellResult lint = runShell("mandoc -Tlint -Wall " + shellQuote(made));
+            EXPECT_EQ(lint.status, 0) << lint.output;
+            EXPECT_EQ(lint.output, "");
+        }
+    }
+}
+
 // The page as a reader sees it: rendered as plain text, bold and underline removed.
 std::string renderPage(const std::string &path)
 {
