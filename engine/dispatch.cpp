@@ -31,8 +31,32 @@ void enterEntry(void)
     clearEntry();
 }
 
+// Only digits of the current base: a number, whatever names it also begins.
+static bool isDigitsOnly(const char *text)
+{
+    for (const char *p = text; *p; p++)
+        if (!isBaseDigit(*p))
+            return false;
+    return text[0] != '\0';
+}
+
+const Command *findLineCommand(const char *text)
+{
+    if (text[0] == '\0' || isDigitsOnly(text))
+        return nullptr;
+    int matches = 0;
+    const Command *found = findCommand(text, &matches);
+    return matches == 1 ? found : nullptr;
+}
+
 void enterText(const char *text)
 {
+    // In hexadecimal "dup", "cos" and "fix" begin with digits: a line that
+    // names a command as a whole is that command, before any number is read.
+    if (findLineCommand(text)) {
+        lookupCommand(text);
+        return;
+    }
     char first = text[0];
     if (!(isBaseDigit(first) || first == '-' || first == '+' || first == '.')) {
         lookupCommand(text);

@@ -8,6 +8,9 @@
 void enterEntry(void);                  // the auto-enter; the line is empty afterwards
 void enterText(const char *text);       // a number and/or a command name
 void lookupCommand(const char *text);   // runs the entry a unique prefix names
+// The entry a whole line names (a name or a unique prefix), or null: also for
+// a line of digits of the current base alone, which is a number ("fad", "f").
+const Command *findLineCommand(const char *text);
 // The entry that text names and the number of entries it matches (1 for a whole
 // name); the entry is meaningful only when *matches is 1.
 const Command *findCommand(const char *text, int *matches);

@@ -294,8 +294,13 @@ TEST(EnterText, NumbersThenNames)
         {"number then ambiguous name", DECIMAL, "3d", {"3"}, "d: Ambigious command name."},
         {"number then unknown name", DECIMAL, "3xyz", {"3"}, "xyz: Unrecognized command."},
         {"name alone", DECIMAL, "pi", {"3.14159265358979"}, ""},
-        {"hex name is a number first", HEXADECIMAL, "cos", {"0xc"}, "os: Unrecognized command."},
-        {"hex dup", HEXADECIMAL, "dup", {"0xd"}, "up: Unrecognized command."},
+        {"hex whole name", HEXADECIMAL, "cos", {}, "cos Error: Too few Arguments."},
+        {"hex unique prefix", HEXADECIMAL, "dro", {}, "Drop Error: Too few Arguments."},
+        {"hex digits alone are a number", HEXADECIMAL, "f", {"0xf"}, ""},
+        {"hex digits then a name", HEXADECIMAL, "ffneg", {"-0xff"}, ""},
+        {"hex digits then an unknown name", HEXADECIMAL, "2abz", {"0x2ab"}, "z: Unrecognized command."},
+        {"hex ambiguous prefix of digits", HEXADECIMAL, "de", {"0xde"}, ""},
+        {"hex ambiguous prefix", HEXADECIMAL, "dep", {"0x0"}, ""},
         {"hex exponent is a digit", HEXADECIMAL, "1e+", {"0x1e"}, "+: Unrecognized command."},
         {"hex name without a digit", HEXADECIMAL, "pi", {"0x3"}, ""},
         {"hex sign gives nothing", HEXADECIMAL, "-1", {}, "Error: Cannot read number."},
@@ -313,6 +318,37 @@ TEST(EnterText, NumbersThenNames)
         EXPECT_EQ(stackTexts(), c.stack);
         EXPECT_STREQ(getErrorText(), c.error);
     }
+}
+
+// Every name and every unique prefix of one is its command in every base, also
+// where its letters are digits of the base; a line of digits alone is a number.
+TEST(EnterText, EveryNameIsItsCommandInEveryBase)
+{
+    for (int base : {BINARY, OCTAL, DECIMAL, HEXADECIMAL}) {
+        setBaseMode(base);
+        for (int r = 0; r < commandTable.rowCount; r++)
+            for (int e = 0; e < commandTable.tableRows[r].count; e++) {
+                const Command *entry = &commandTable.tableRows[r].entries[e];
+                if (!entry->name)
+                    continue;
+                std::string name = entry->name;
+                SCOPED_TRACE(name + " in base " + std::to_string(base));
+                EXPECT_EQ(findLineCommand(name.c_str()), entry);
+                for (size_t n = 1; n < name.size(); n++) {
+                    int matches = 0;
+                    std::string prefix = name.substr(0, n);
+                    bool digitsOnly = true;
+                    for (char c : prefix)
+                        digitsOnly = digitsOnly && isBaseDigit(c);
+                    if (findCommand(prefix.c_str(), &matches) != entry || matches != 1)
+                        continue;
+                    EXPECT_EQ(findLineCommand(prefix.c_str()), digitsOnly ? nullptr : entry) << prefix;
+                }
+            }
+    }
+    setBaseMode(HEXADECIMAL);
+    for (const char *digits : {"f", "fad", "deadbeef", "0123456789abcdefABCDEF"})
+        EXPECT_EQ(findLineCommand(digits), nullptr) << digits;
 }
 
 TEST(EnterText, EmptyLineChangesNothing)
