@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/commands.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/history.h"

@@ -169,6 +169,34 @@ void dropCmd(void)
     recordValue(popStack(), 0);
 }
 
+// The Stack is kept whole by the history, so that an undo gives it back. The
+// caller redraws (commandCB), once.
+void clearAll(void)
+{
+    clearStackStep();
+    clearError();
+    clearEntry();
+}
+
+void undoCmd(void)
+{
+    undoStep();
+}
+
+void redoCmd(void)
+{
+    redoStep();
+}
+
+void lastargCmd(void)
+{
+    enterEntry();
+    int count = getLastArgCount();
+    for (int i = count - 1; i >= 0; i--)
+        pushStack(setNumberNumber(newNumber(), peekLastArg(i)));
+    recordStep(nullptr, 0, count);
+}
+
 void piCmd(void)
 {
     enterEntry();

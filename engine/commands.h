@@ -5,6 +5,14 @@
 void enterCmd(void);
 void dropCmd(void);
 void swapCmd(void);
+// The Stack, the entry line and the error line emptied, as one step that an
+// undo takes back; the display length and the modes stay.
+void clearAll(void);
+// The history's commands (engine/history keeps the steps): undo and redo
+// leave the entry line as it is and do nothing without a step to take.
+void undoCmd(void);
+void redoCmd(void);
+void lastargCmd(void); // copies of the last arguments taken, deepest first; a step itself
 void piCmd(void);
 void negCmd(void);
 void invCmd(void);

@@ -17,8 +17,8 @@
 #include "engine/cmdtable.h"
 
 // setQuitHandler: what a typed "quit" does instead of ending the program
-// (vexa-cli stops reading); fixCmd, sciCmd, engCmd and stdCmd for the Format
-// menu.
+// (vexa-cli stops reading); clearAll, undoCmd, redoCmd, fixCmd, sciCmd,
+// engCmd and stdCmd for the menus.
 #include "engine/commands.h"
 
 // hasEntry, getEntryText, getEntryCursor, setEntryCursor: the selection reads
@@ -40,13 +40,12 @@
 
 // The display: numRows x numCols cells in lcdLines, sized by resizeLCDGrid,
 // filled by layoutLCD or redrawLCD, painted by the drawer given to
-// setLCDDrawer; setShortLCD for the display length;
-// clearAll for the Clear menu item.
+// setLCDDrawer; setShortLCD for the display length.
 #include "engine/lcdgrid.h"
 
-// The history of steps: undoCmd and redoCmd with getUndoStepCount and
-// getRedoStepCount for the Edit menu, setHistoryRecording for vexa-cli
-// --no-undo, beginStepGroup and endStepGroup around a paste fed in pieces.
+// The history of steps: getUndoStepCount and getRedoStepCount for the Edit
+// menu, setHistoryRecording for vexa-cli --no-undo. (Bytes fed at once are one
+// step: feedKeys groups them itself.)
 #include "engine/history.h"
 
 // chooseFonts and faceAnswers: whether the window draws with the core fonts or

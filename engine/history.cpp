@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/dispatch.h"
 #include "engine/stack.h"
 #include "numbers/fatal.h"
 
@@ -552,7 +551,7 @@ void endStepGroup(void)
         groupHasRecord = false;
 }
 
-void undoCmd(void)
+void undoStep(void)
 {
     if (doneSteps == 0)
         return;
@@ -569,7 +568,7 @@ void undoCmd(void)
     undoneSteps++;
 }
 
-void redoCmd(void)
+void redoStep(void)
 {
     if (undoneSteps == 0)
         return;
@@ -582,13 +581,14 @@ void redoCmd(void)
     doneSteps++;
 }
 
-void lastargCmd(void)
+int getLastArgCount(void)
 {
-    enterEntry();
-    int32_t count = lastArgs.count;
-    for (int32_t i = count - 1; i >= 0; i--)
-        pushStack(setNumberNumber(newNumber(), lastArgAt(i)));
-    recordStep(nullptr, 0, count);
+    return lastArgs.count;
+}
+
+const Number *peekLastArg(int i)
+{
+    return lastArgAt(i);
 }
 
 void setHistoryRecording(bool on)

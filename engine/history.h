@@ -1,6 +1,6 @@
-// The history of steps: what each change of the Stack did, so that undoCmd
-// puts the Stack back as it was before the last step and redoCmd applies it
-// again, and the last arguments for lastargCmd. A step keeps the values it
+// The history of steps: what each change of the Stack did, so that undoStep
+// puts the Stack back as it was before the last step and redoStep applies it
+// again, and the last arguments taken. A step keeps the values it
 // took off the Stack (the very Numbers, not copies) and the count it left; a
 // cleared Stack is kept whole (stack.h's detachStack). The history owns what
 // it keeps and frees it when a step is dropped.
@@ -43,9 +43,12 @@ void clearStackStep(void);
 void beginStepGroup(void);
 void endStepGroup(void);
 
-void undoCmd(void);    // the Stack as before the last step; nothing when there is none
-void redoCmd(void);    // the last undone step again; nothing when there is none
-void lastargCmd(void); // copies of the last arguments taken, deepest first; a step itself
+void undoStep(void); // the Stack as before the last step; nothing when there is none
+void redoStep(void); // the last undone step again; nothing when there is none
+
+// The arguments of the last command that took any, lent: i = 0 was level 1.
+int getLastArgCount(void);
+const Number *peekLastArg(int i);
 
 // With recording off (vexa-cli --no-undo, benchmarks) nothing is kept and
 // undo does nothing; turning it off drops the history.

@@ -9,7 +9,6 @@
 
 #include "engine/entry.h"
 #include "engine/errorline.h"
-#include "engine/history.h"
 #include "engine/stack.h"
 #include "numbers/fatal.h"
 #include "numbers/number.h"
@@ -201,13 +200,4 @@ void redrawLCD(void)
     layoutLCD();
     if (lcdDrawer)
         lcdDrawer();
-}
-
-// The Stack is kept whole by the history, so that an undo gives it back.
-void clearAll(void)
-{
-    clearStackStep();
-    clearError();
-    clearEntry();
-    redrawLCD();
 }

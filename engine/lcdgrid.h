@@ -23,7 +23,6 @@ void setLCDDrawer(void (*draw)(void));
 // release then redraws once if it was. Holds nest.
 void holdLCDRedraw(void);
 void releaseLCDRedraw(void);
-void clearAll(void);                     // the "clear" command
 // Writes text over the top row, the error line's, until the next layout: a
 // word from the window while a command computes. The other rows keep the last
 // frame.

@@ -466,6 +466,33 @@ TEST(Buttons, CommandButtonClearsTheErrorLineFirst)
     EXPECT_STREQ(getErrorText(), "");
 }
 
+int draws = 0;
+void countDraw(void)
+{
+    draws++;
+}
+
+// A button (or a menu item through its row) redraws the LCD once, whatever
+// its command does.
+TEST(Buttons, EveryButtonDrawsOnce)
+{
+    for (int r = 0; r < commandTable.rowCount; r++)
+        for (int e = 0; e < commandTable.tableRows[r].count; e++) {
+            const Command *entry = &commandTable.tableRows[r].entries[e];
+            if (!entry->callback || entry->data.action == quitCmd)
+                continue;
+            SCOPED_TRACE(entry->label);
+            resetCalculator();
+            pushReals({1, 2, 3});
+            setEntry("4");
+            draws = 0;
+            setLCDDrawer(countDraw);
+            press(entry);
+            setLCDDrawer(nullptr);
+            EXPECT_EQ(draws, 1);
+        }
+}
+
 // ---------------------------------------------------------------- +/-
 
 struct SignCase {

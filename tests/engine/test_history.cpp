@@ -9,6 +9,7 @@
 
 #include "engine/cmdtable.h"
 #include "engine/dispatch.h"
+#include "engine/commands.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/history.h"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/commands.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/lcdgrid.h"
@@ -259,6 +260,7 @@ TEST(LcdGrid, DisplayLengthAndClearAll)
     typeEntry("3");
     setError("oops");
     clearAll();
+    layoutLCD();
     EXPECT_EQ(getStackDepth(), 0);
     EXPECT_FALSE(hasEntry());
     EXPECT_EQ(hasError(), 0);
