@@ -20,7 +20,6 @@
 #include "ui/menucursor.h"
 #include "ui/session.h"
 #include "ui/startkeymap.h"
-#include "ui/startpixmaps.h"
 #include "ui/startoptions.h"
 
 Widget topLevel;
@@ -179,7 +178,6 @@ int main(int argc, char **argv)
 
     XtRealizeWidget(topLevel);
     endStartKeymap();
-    endStartPixmaps();
     makeMenuCursorSoon(app, topLevel);
     runSession(app);
 }

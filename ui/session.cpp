@@ -11,7 +11,6 @@
 #include <X11/StringDefs.h>
 
 #include "engine/frontend.h"
-#include "ui/keygrabs.h"
 #include "ui/lcd.h"
 
 namespace {
@@ -171,7 +170,6 @@ void runSession(XtAppContext app)
     for (;;) {
         XEvent event;
         XtAppNextEvent(app, &event);
-        routeGrabbedKey(&event);
         if (!takeLCDKey(&event))
             XtDispatchEvent(&event);
         if (isInput(event.type))
