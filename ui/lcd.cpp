@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <Xm/DrawingA.h>
 
@@ -473,22 +472,14 @@ void paintLCDNow(void)
     XFlush(lcdDisplay());
 }
 
-// The first frame goes ahead of the rest of the window. The server sends a
-// new window's map notices and exposures in one go, and Xt would handle them
-// in order: the other widgets' map notices first (on one of them Motif sends
-// its ~400 key grabs), then their exposures (every label drawn, each asking
-// the server for its colour), and only then the display's. Until the display
-// has been exposed once, the dispatcher of those two kinds of events takes the
-// display's exposure out of the queue and handles it before the event at hand.
-// The first time, it waits until the server has handled every request sent so
-// far (the top level's map among them), so that the exposures the map makes
-// are all in the queue, unless a window manager maps the window later.
-static XtEventDispatchProc xtMapDispatcher, xtExposeDispatcher;
-static bool mapAwaited;
+bool lcdShown(void)
+{
+    return lcd.fontLoaded;
+}
 
-// Waits until the server has handled every request sent so far. A drawn face
-// needs the display's colours from the server: that round trip is the wait.
-static void awaitMapEvents(void)
+// A drawn face needs the display's colours from the server: that round trip
+// is the wait.
+void awaitFirstFrameEvents(void)
 {
     if (!hasLCDFace()) {
         XSync(lcdDisplay(), False);
@@ -499,37 +490,9 @@ static void awaitMapEvents(void)
     askLCDFaceColours(lcd.widget, foreground, background);
 }
 
-static Boolean dispatchDisplayFirst(XEvent *event)
-{
-    Window window = XtWindow(lcd.widget);
-    if (window && event->xany.window != window) {
-        if (!mapAwaited) {
-            awaitMapEvents();
-            mapAwaited = true;
-        }
-        XEvent exposure;
-        if (XCheckWindowEvent(lcdDisplay(), window, ExposureMask, &exposure))
-            XtDispatchEvent(&exposure);
-    }
-    return (event->type == Expose ? xtExposeDispatcher : xtMapDispatcher)(event);
-}
-
-static void dispatchDisplayFirstUntilExposed(void)
-{
-    xtMapDispatcher = XtSetEventDispatcher(lcdDisplay(), MapNotify, dispatchDisplayFirst);
-    xtExposeDispatcher = XtSetEventDispatcher(lcdDisplay(), Expose, dispatchDisplayFirst);
-}
-
-static void dispatchInOrder(void)
-{
-    XtSetEventDispatcher(lcdDisplay(), MapNotify, xtMapDispatcher);
-    XtSetEventDispatcher(lcdDisplay(), Expose, xtExposeDispatcher);
-}
-
 static void exposeCB(Widget, XtPointer, XtPointer)
 {
     if (!lcd.fontLoaded) {
-        dispatchInOrder();
         loadLCDFont();
         resizeLCD(); // clears the window
         lcd.fontLoaded = true;
@@ -563,44 +526,11 @@ static void keyPressHandler(Widget, XtPointer, XEvent *event, Boolean *)
     }
 }
 
-// The modifiers a plain typed key may carry: Shift, Caps Lock and whichever
-// modifier Num Lock is (asked once).
-static unsigned plainModifiers(Display *display)
+void typeIntoLCD(const TranslatedKey &key)
 {
-    static unsigned mask = ShiftMask | LockMask | XkbKeysymToModifiers(display, XK_Num_Lock);
-    return mask;
-}
-
-// A printable character, or a key that only changes the others (Shift, Caps Lock).
-static bool isPlainKey(const TranslatedKey &key)
-{
-    bool printable = key.length == 1 && key.first >= ' ' && key.first <= '~';
-    return printable || IsModifierKey(key.keysym);
-}
-
-bool takeLCDKey(XEvent *event)
-{
-    if ((event->type != KeyPress && event->type != KeyRelease) || !lcd.widget ||
-        event->xkey.window != XtWindow(lcd.widget))
-        return false;
-    Display *display = event->xkey.display;
-    if (event->xkey.state & ~plainModifiers(display))
-        return false;
-    // A menu that takes the keys (F10) moves the toolkit's keyboard focus.
-    if (XtGetKeyboardFocusWidget(lcd.widget) != lcd.widget)
-        return false;
-    TranslatedKey key = translateKey(&event->xkey);
-    if (!isPlainKey(key))
-        return false;
-    // An input method sees the key first, as the toolkit's dispatch lets it.
-    if (XFilterEvent(event, XtWindow(lcd.widget)))
-        return true;
-    if (event->type == KeyPress) {
-        lcd.typing = true;
-        handleKeyText(key);
-        lcd.typing = false;
-    }
-    return true;
+    lcd.typing = true;
+    handleKeyText(key);
+    lcd.typing = false;
 }
 
 Widget createLCD(Widget parent)
@@ -623,6 +553,5 @@ Widget createLCD(Widget parent)
     XtAddEventHandler(lcd.widget, ButtonReleaseMask, False, buttonHandler, nullptr);
     XtAddEventHandler(lcd.widget, ButtonMotionMask, False, motionHandler, nullptr);
     setLCDDrawer(drawLCD);
-    dispatchDisplayFirstUntilExposed();
     return lcd.widget;
 }

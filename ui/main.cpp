@@ -1,6 +1,6 @@
 // VEXA's entry point: the toolkit's start-up with the class "vexa" and the
 // fallback resources, the warnings for left-over arguments, the engine's
-// start-up, the main window, the icon, and the event loop.
+// start-up, the main window, the icon, and the event loop (ui/eventloop).
 #include "ui/main.h"
 
 #include <cstdio>
@@ -14,6 +14,7 @@
 
 #include "engine/frontend.h"
 #include "ui/computing.h"
+#include "ui/eventloop.h"
 #include "ui/fonts.h"
 #include "ui/icon.xbm"
 #include "ui/mainwindow.h"
@@ -179,5 +180,5 @@ int main(int argc, char **argv)
     XtRealizeWidget(topLevel);
     endStartKeymap();
     makeMenuCursorSoon(app, topLevel);
-    runSession(app);
+    runEventLoop(app);
 }
