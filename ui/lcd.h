@@ -1,5 +1,5 @@
-// The LCD on screen: the drawing area "lcdDA", its font, its two graphics
-// contexts and the cell size, and the painting of the engine's character grid
+// The LCD on screen: the drawing area "lcdDA", its two graphics contexts and
+// the cell size of its font (ui/lcdfont, ui/lcdface), and the painting of the engine's character grid
 // (engine/lcdgrid) with the selected block and the entry line's cursor. This
 // module alone keeps that state; the selection (ui/selection) reads the cell
 // size and hands the block to show through setShownBlock.
