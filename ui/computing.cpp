@@ -1,12 +1,12 @@
 #include "ui/computing.h"
 
-#include <X11/keysym.h>
 #include <Xm/Xm.h>
 
 #include <cstddef>
 #include <cstdio>
 
 #include "engine/frontend.h"
+#include "ui/eventloop.h"
 #include "ui/lcd.h"
 
 namespace {
@@ -16,26 +16,13 @@ constexpr double NOTICE_SECONDS = 0.5;
 const char computingNotice[] = "Computing... Esc stops";
 
 Widget watchedShell;
-Atom wmProtocols;
-Atom wmDeleteWindow;
 bool noticeShown;
-
-// An Escape key press, or the window manager's request to close.
-Bool isStopEvent(Display *, XEvent *event, XPointer)
-{
-    if (event->type == KeyPress)
-        return XLookupKeysym(&event->xkey, 0) == XK_Escape;
-    if (event->type == ClientMessage)
-        return event->xclient.message_type == wmProtocols && event->xclient.format == 32 &&
-               static_cast<Atom>(event->xclient.data.l[0]) == wmDeleteWindow;
-    return False;
-}
 
 int pollWindow(double seconds)
 {
     Display *display = XtDisplay(watchedShell);
     XEvent event;
-    if (XCheckIfEvent(display, &event, isStopEvent, nullptr)) {
+    if (takeStopEvent(display, &event)) {
         // The close itself waits at the head of the queue until the command
         // has stopped and its operands are back: then it ends the program as
         // any close does.
@@ -93,8 +80,5 @@ void watchComputing(Widget shell)
 {
     readMemoryBudget(shell);
     watchedShell = shell;
-    Display *display = XtDisplay(shell);
-    wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
-    wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     setStopPoll(pollWindow);
 }

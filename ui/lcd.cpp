@@ -1,22 +1,20 @@
 // The LCD on screen. The engine lays the grid out (engine/lcdgrid); this module
-// only loads the font, sizes the grid to the window and paints it. Expose and
-// resize only draw; they never change the calculator's state. The font is the
-// first core font of a list, or the scalable face that ui/lcdface draws.
+// only sizes the grid to the window and paints it. Expose and resize only draw;
+// they never change the calculator's state. The font is the core font that
+// ui/lcdfont loads, or the scalable face that ui/lcdface draws.
 #include "ui/lcd.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <string>
 
-#include <X11/XKBlib.h>
-#include <X11/Xutil.h>
 #include <Xm/DrawingA.h>
 
 #include "engine/frontend.h"
 #include "engine/xkey.h"
 #include "ui/lcdface.h"
+#include "ui/lcdfont.h"
 #include "ui/selection.h"
 
 // Where the entry line's cursor stood in a frame.
@@ -57,19 +55,6 @@ static struct {
     ShownFrame shown;
 } lcd;
 
-// The first font's rows are 24 pixels high; the window is never made too
-// small for one of them (see minimumLCDHeight).
-static const char *const lcdFontNames[] = {
-    "12x24",
-    "-*-courier-medium-r-*-*-24-*",
-    "-misc-fixed-medium-r-normal-*-20-*",
-    "10x20",
-    "-*-courier-medium-r-*-*-12-*",
-    "fixed",
-};
-// A glyph metric above this is taken for a broken entry, not a real size.
-constexpr int MAX_GLYPH_METRIC = 80;
-constexpr int FIRST_FONT_LINE_HEIGHT = 24;
 // The window opens with 8 rows of 33 cells of the first font, and as many of a
 // scalable face's cells.
 constexpr int OPENING_WIDTH = 400;
@@ -101,7 +86,7 @@ int minimumLCDHeight(void)
         getLCDFaceCell(&width, &height, &descent);
         return height + 2 * LCD_MARGIN;
     }
-    return FIRST_FONT_LINE_HEIGHT + 2 * LCD_MARGIN;
+    return firstLCDFontHeight() + 2 * LCD_MARGIN;
 }
 
 const CellBlock *getShownBlock(void)
@@ -120,60 +105,6 @@ void setShownBlock(const CellBlock *block)
 static Display *lcdDisplay(void)
 {
     return XtDisplay(lcd.widget);
-}
-
-static XFontStruct *loadFirstFont(void)
-{
-    for (const char *name : lcdFontNames) {
-        XFontStruct *font = XLoadQueryFont(lcdDisplay(), name);
-        if (font)
-            return font;
-    }
-    std::string message = "Error: Could open font:\n";
-    for (const char *name : lcdFontNames)
-        message += std::string(name) + "\n";
-    fatalError(stderr, message.c_str());
-}
-
-// The cell size from the font's metrics, with the fall-backs for fonts that
-// leave some of them zero.
-static void measureFont(XFontStruct *font)
-{
-    lcd.charWidth = font->max_bounds.width;
-    lcd.lineHeight = font->ascent + font->descent;
-    lcd.fontDescent = font->descent;
-    if (lcd.lineHeight == 0) {
-        lcd.lineHeight = font->max_bounds.ascent + font->max_bounds.descent;
-        lcd.fontDescent = font->max_bounds.descent;
-    }
-    if ((lcd.lineHeight == 0 || lcd.charWidth == 0) && font->per_char) {
-        int width = 0, ascent = 0, descent = 0;
-        int glyphs = (font->max_char_or_byte2 - font->min_char_or_byte2 + 1) *
-                     (font->max_byte1 - font->min_byte1 + 1);
-        for (int i = 0; i < glyphs; i++) {
-            const XCharStruct &glyph = font->per_char[i];
-            int w = glyph.width > MAX_GLYPH_METRIC ? 0 : glyph.width;
-            int a = glyph.ascent > MAX_GLYPH_METRIC ? 0 : glyph.ascent;
-            int d = glyph.descent > MAX_GLYPH_METRIC ? 0 : glyph.descent;
-            if (w > width)
-                width = w;
-            if (a > ascent)
-                ascent = a;
-            if (d > descent)
-                descent = d;
-        }
-        if (lcd.charWidth == 0)
-            lcd.charWidth = width;
-        if (lcd.lineHeight == 0) {
-            lcd.lineHeight = ascent + descent;
-            lcd.fontDescent = descent;
-        }
-    }
-    if (lcd.charWidth == 0)
-        lcd.charWidth = XTextWidth(font, "WWWMMM", 6) / 6;
-    if (lcd.charWidth == 0 || lcd.lineHeight == 0) {
-        fatalError(stderr, "Error: can not determine font dimentions.\n");
-    }
 }
 
 static void loadLCDFont(void)
@@ -198,14 +129,14 @@ static void loadLCDFont(void)
         startLCDFaceDrawing(lcd.widget, foreground, background);
         return;
     }
-    XFontStruct *font = loadFirstFont();
-    XSetFont(display, lcd.normalGC, font->fid);
-    XSetFont(display, lcd.inverseGC, font->fid);
-    measureFont(font);
-    lcd.inkInCells = font->min_bounds.lbearing >= 0 && font->max_bounds.rbearing <= lcd.charWidth &&
-                     font->max_bounds.ascent <= font->ascent && font->max_bounds.descent <= font->descent;
-    // Only the font's identifier lives on, in the two graphics contexts.
-    XFreeFontInfo(nullptr, font, 1);
+    LCDCell cell;
+    Font font = loadLCDCoreFont(display, &cell);
+    XSetFont(display, lcd.normalGC, font);
+    XSetFont(display, lcd.inverseGC, font);
+    lcd.charWidth = cell.width;
+    lcd.lineHeight = cell.height;
+    lcd.fontDescent = cell.descent;
+    lcd.inkInCells = cell.inkInCells;
 }
 
 static void resizeLCD(void)
@@ -473,22 +404,14 @@ void paintLCDNow(void)
     XFlush(lcdDisplay());
 }
 
-// The first frame goes ahead of the rest of the window. The server sends a
-// new window's map notices and exposures in one go, and Xt would handle them
-// in order: the other widgets' map notices first (on one of them Motif sends
-// its ~400 key grabs), then their exposures (every label drawn, each asking
-// the server for its colour), and only then the display's. Until the display
-// has been exposed once, the dispatcher of those two kinds of events takes the
-// display's exposure out of the queue and handles it before the event at hand.
-// The first time, it waits until the server has handled every request sent so
-// far (the top level's map among them), so that the exposures the map makes
-// are all in the queue, unless a window manager maps the window later.
-static XtEventDispatchProc xtMapDispatcher, xtExposeDispatcher;
-static bool mapAwaited;
+bool lcdShown(void)
+{
+    return lcd.fontLoaded;
+}
 
-// Waits until the server has handled every request sent so far. A drawn face
-// needs the display's colours from the server: that round trip is the wait.
-static void awaitMapEvents(void)
+// A drawn face needs the display's colours from the server: that round trip
+// is the wait.
+void awaitFirstFrameEvents(void)
 {
     if (!hasLCDFace()) {
         XSync(lcdDisplay(), False);
@@ -499,37 +422,9 @@ static void awaitMapEvents(void)
     askLCDFaceColours(lcd.widget, foreground, background);
 }
 
-static Boolean dispatchDisplayFirst(XEvent *event)
-{
-    Window window = XtWindow(lcd.widget);
-    if (window && event->xany.window != window) {
-        if (!mapAwaited) {
-            awaitMapEvents();
-            mapAwaited = true;
-        }
-        XEvent exposure;
-        if (XCheckWindowEvent(lcdDisplay(), window, ExposureMask, &exposure))
-            XtDispatchEvent(&exposure);
-    }
-    return (event->type == Expose ? xtExposeDispatcher : xtMapDispatcher)(event);
-}
-
-static void dispatchDisplayFirstUntilExposed(void)
-{
-    xtMapDispatcher = XtSetEventDispatcher(lcdDisplay(), MapNotify, dispatchDisplayFirst);
-    xtExposeDispatcher = XtSetEventDispatcher(lcdDisplay(), Expose, dispatchDisplayFirst);
-}
-
-static void dispatchInOrder(void)
-{
-    XtSetEventDispatcher(lcdDisplay(), MapNotify, xtMapDispatcher);
-    XtSetEventDispatcher(lcdDisplay(), Expose, xtExposeDispatcher);
-}
-
 static void exposeCB(Widget, XtPointer, XtPointer)
 {
     if (!lcd.fontLoaded) {
-        dispatchInOrder();
         loadLCDFont();
         resizeLCD(); // clears the window
         lcd.fontLoaded = true;
@@ -563,44 +458,11 @@ static void keyPressHandler(Widget, XtPointer, XEvent *event, Boolean *)
     }
 }
 
-// The modifiers a plain typed key may carry: Shift, Caps Lock and whichever
-// modifier Num Lock is (asked once).
-static unsigned plainModifiers(Display *display)
+void typeIntoLCD(const TranslatedKey &key)
 {
-    static unsigned mask = ShiftMask | LockMask | XkbKeysymToModifiers(display, XK_Num_Lock);
-    return mask;
-}
-
-// A printable character, or a key that only changes the others (Shift, Caps Lock).
-static bool isPlainKey(const TranslatedKey &key)
-{
-    bool printable = key.length == 1 && key.first >= ' ' && key.first <= '~';
-    return printable || IsModifierKey(key.keysym);
-}
-
-bool takeLCDKey(XEvent *event)
-{
-    if ((event->type != KeyPress && event->type != KeyRelease) || !lcd.widget ||
-        event->xkey.window != XtWindow(lcd.widget))
-        return false;
-    Display *display = event->xkey.display;
-    if (event->xkey.state & ~plainModifiers(display))
-        return false;
-    // A menu that takes the keys (F10) moves the toolkit's keyboard focus.
-    if (XtGetKeyboardFocusWidget(lcd.widget) != lcd.widget)
-        return false;
-    TranslatedKey key = translateKey(&event->xkey);
-    if (!isPlainKey(key))
-        return false;
-    // An input method sees the key first, as the toolkit's dispatch lets it.
-    if (XFilterEvent(event, XtWindow(lcd.widget)))
-        return true;
-    if (event->type == KeyPress) {
-        lcd.typing = true;
-        handleKeyText(key);
-        lcd.typing = false;
-    }
-    return true;
+    lcd.typing = true;
+    handleKeyText(key);
+    lcd.typing = false;
 }
 
 Widget createLCD(Widget parent)
@@ -623,6 +485,5 @@ Widget createLCD(Widget parent)
     XtAddEventHandler(lcd.widget, ButtonReleaseMask, False, buttonHandler, nullptr);
     XtAddEventHandler(lcd.widget, ButtonMotionMask, False, motionHandler, nullptr);
     setLCDDrawer(drawLCD);
-    dispatchDisplayFirstUntilExposed();
     return lcd.widget;
 }

@@ -1,5 +1,5 @@
-// The LCD on screen: the drawing area "lcdDA", its font, its two graphics
-// contexts and the cell size, and the painting of the engine's character grid
+// The LCD on screen: the drawing area "lcdDA", its two graphics contexts and
+// the cell size of its font (ui/lcdfont, ui/lcdface), and the painting of the engine's character grid
 // (engine/lcdgrid) with the selected block and the entry line's cursor. This
 // module alone keeps that state; the selection (ui/selection) reads the cell
 // size and hands the block to show through setShownBlock.
@@ -7,6 +7,7 @@
 #include <X11/Intrinsic.h>
 
 #include "engine/frontend.h"
+#include "engine/xkey.h"
 
 Widget createLCD(Widget parent);
 Widget getLCDWidget(void);  // the drawing area, once createLCD has made it
@@ -16,16 +17,16 @@ Widget getLCDWidget(void);  // the drawing area, once createLCD has made it
 int getCharWidth(void);
 int getLineHeight(void);
 
-// Takes a plain key typed in the LCD (a printable character or a modifier
-// such as Shift, with at most Shift, Caps Lock and Num Lock held) straight to
-// the engine, as the LCD's key handler would have it, and says whether it did.
-// Every other event goes through the toolkit: menu accelerators and mnemonics
-// (the server reports them to the window that grabs them, not to the LCD),
-// keys while a menu has the keyboard focus, and the keys the drawing area's
-// own bindings act on (Return, Tab, the arrows, F1, Escape). The toolkit's
-// dispatch of a key matches it against some 400 key grabs of the menus and
-// the drawing area's translations: many times the cost of the key itself.
-bool takeLCDKey(XEvent *event);
+// A plain key typed in the LCD, handed over by the event loop without the
+// toolkit's dispatch: to the engine, as the key handler would have it.
+void typeIntoLCD(const TranslatedKey &key);
+
+// The first exposure has loaded the font and painted the first frame.
+bool lcdShown(void);
+
+// Waits until the server has handled every request sent so far, so that the
+// exposures of the window's map are queued (the event loop's first frame).
+void awaitFirstFrameEvents(void);
 
 // The least height that shows one row of the first font of the LCD's list
 // with its margins; the font itself is loaded only on first exposure.

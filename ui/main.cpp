@@ -1,6 +1,6 @@
 // VEXA's entry point: the toolkit's start-up with the class "vexa" and the
 // fallback resources, the warnings for left-over arguments, the engine's
-// start-up, the main window, the icon, and the event loop.
+// start-up, the main window, the icon, and the event loop (ui/eventloop).
 #include "ui/main.h"
 
 #include <cstdio>
@@ -14,13 +14,13 @@
 
 #include "engine/frontend.h"
 #include "ui/computing.h"
+#include "ui/eventloop.h"
 #include "ui/fonts.h"
 #include "ui/icon.xbm"
 #include "ui/mainwindow.h"
 #include "ui/menucursor.h"
 #include "ui/session.h"
 #include "ui/startkeymap.h"
-#include "ui/startpixmaps.h"
 #include "ui/startoptions.h"
 
 Widget topLevel;
@@ -179,7 +179,6 @@ int main(int argc, char **argv)
 
     XtRealizeWidget(topLevel);
     endStartKeymap();
-    endStartPixmaps();
     makeMenuCursorSoon(app, topLevel);
-    runSession(app);
+    runEventLoop(app);
 }

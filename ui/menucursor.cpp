@@ -74,8 +74,6 @@ void convertCursors(XtAppContext app)
 }
 
 static Widget cursorShell;      // set while the menu cursor is still to be made
-static XtEventDispatchProc keyDispatcher;
-static XtEventDispatchProc buttonDispatcher;
 
 static bool convertCursor(const char *name, Cursor *cursor)
 {
@@ -86,7 +84,7 @@ static bool convertCursor(const char *name, Cursor *cursor)
 
 // A name that does not convert falls back to Motif's own default, as the
 // resource's default would have at start-up.
-static void makeMenuCursor(void)
+void makeMenuCursor(void)
 {
     if (!cursorShell)
         return;
@@ -96,18 +94,7 @@ static void makeMenuCursor(void)
         (strcmp(menuCursorName, "arrow") != 0 && convertCursor("arrow", &cursor)))
         XmSetMenuCursor(display, cursor);
     XUnloadFont(display, cursorFont); // the cursor holds the font itself
-    XtSetEventDispatcher(display, KeyPress, keyDispatcher);
-    XtSetEventDispatcher(display, ButtonPress, buttonDispatcher);
     cursorShell = nullptr;
-}
-
-// Only a key or a button posts a menu: the first one makes the cursor
-// before Motif sees it, if the quiet moment has not come yet.
-static Boolean firstPressDispatcher(XEvent *event)
-{
-    XtEventDispatchProc dispatcher = event->type == KeyPress ? keyDispatcher : buttonDispatcher;
-    makeMenuCursor();
-    return dispatcher(event);
 }
 
 static Boolean makeMenuCursorCB(XtPointer)
@@ -128,7 +115,5 @@ void makeMenuCursorSoon(XtAppContext app, Widget shell)
     if (!menuCursorName)
         return;
     cursorShell = shell;
-    keyDispatcher = XtSetEventDispatcher(XtDisplay(shell), KeyPress, firstPressDispatcher);
-    buttonDispatcher = XtSetEventDispatcher(XtDisplay(shell), ButtonPress, firstPressDispatcher);
     XtAppAddTimeOut(app, MAKE_AFTER_MS, makeMenuCursorTimerCB, app);
 }

@@ -17,6 +17,9 @@ void putOffCursors(void);
 void convertCursors(XtAppContext app);
 
 // Once the window is realized: the menu cursor noted is made shortly after
-// the first frame (a timer, then a work procedure), or by the first key or
-// button press (an event dispatcher of Xt's, for those two types until then).
+// the first frame (a timer, then a work procedure), or by makeMenuCursor.
 void makeMenuCursorSoon(XtAppContext app, Widget shell);
+
+// Makes the menu cursor now if it is still to be made (the event loop calls
+// it before the first key or button press reaches the toolkit).
+void makeMenuCursor(void);

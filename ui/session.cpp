@@ -11,8 +11,6 @@
 #include <X11/StringDefs.h>
 
 #include "engine/frontend.h"
-#include "ui/keygrabs.h"
-#include "ui/lcd.h"
 
 namespace {
 
@@ -73,30 +71,6 @@ void idleCB(XtPointer, XtIntervalId *)
         return;
     }
     saveNow();
-}
-
-void noteInput(void)
-{
-    if (!keeping)
-        return;
-    if (idleTimer)
-        XtRemoveTimeOut(idleTimer);
-    idleTimer = XtAppAddTimeOut(sessionApp, IDLE_MS, idleCB, nullptr);
-}
-
-bool isInput(int type)
-{
-    switch (type) {
-    case KeyPress:
-    case KeyRelease:
-    case ButtonPress:
-    case ButtonRelease:
-    case SelectionNotify: // a paste arriving
-    case PropertyNotify:  // a paste arriving in pieces
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Only a byte is written here: the loop does the rest.
@@ -166,17 +140,13 @@ void startSession(XtAppContext app, Widget shell)
     reportSession(message);
 }
 
-void runSession(XtAppContext app)
+void noteInput(void)
 {
-    for (;;) {
-        XEvent event;
-        XtAppNextEvent(app, &event);
-        routeGrabbedKey(&event);
-        if (!takeLCDKey(&event))
-            XtDispatchEvent(&event);
-        if (isInput(event.type))
-            noteInput();
-    }
+    if (!keeping)
+        return;
+    if (idleTimer)
+        XtRemoveTimeOut(idleTimer);
+    idleTimer = XtAppAddTimeOut(sessionApp, IDLE_MS, idleCB, nullptr);
 }
 
 void endSession(int status)

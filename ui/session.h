@@ -2,7 +2,8 @@
 // window maps, saved once input has been idle a moment after a key, a click
 // or a paste, and saved at every exit. It owns the idle timer, the resources
 // saveState and stateFile (-nostate, -state FILE), and the pipe through which
-// SIGTERM and SIGHUP reach the event loop; the file itself is the engine's.
+// SIGTERM and SIGHUP end the program through the toolkit's input; the file
+// itself is the engine's.
 #pragma once
 #include <X11/Intrinsic.h>
 
@@ -11,8 +12,9 @@
 // or a second window on standard error and in the error line.
 void startSession(XtAppContext app, Widget shell);
 
-// The event loop: dispatches every event and notes input for the idle save.
-[[noreturn]] void runSession(XtAppContext app);
+// Input has arrived (a key, a click, a paste: the event loop tells): the
+// save waits until input has rested half a second from now.
+void noteInput(void);
 
 // Every way out of the window (File -> Quit and Ctrl+c, a typed quit, a close
 // from the window manager, SIGTERM, SIGHUP, a lost X connection) ends here:
