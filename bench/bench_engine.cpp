@@ -15,6 +15,7 @@
 #include "engine/history.h"
 #include "engine/keyboard.h"
 #include "engine/lcdgrid.h"
+#include "engine/reset.h"
 #include "engine/stack.h"
 #include "numbers/constants.h"
 #include "numbers/number.h"
@@ -23,12 +24,7 @@ namespace {
 
 void startCalculator(int rows, int cols)
 {
-    initConstants();
-    initStack();
-    clearHistory();
-    clearStack();
-    clearEntry();
-    clearError();
+    resetCalculator();
     resizeLCDGrid(rows, cols);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/history.h"
 #include "engine/keyboard.h"
 #include "engine/lcdgrid.h"
+#include "engine/reset.h"
 #include "engine/stack.h"
 #include "numbers/constants.h"
 #include "numbers/number.h"
@@ -29,14 +30,7 @@ double microsecondsSince(Clock::time_point start)
 
 void startCalculator(void)
 {
-    initConstants();
-    initStack();
-    setHistoryRecording(true);
-    clearHistory();
-    clearStack();
-    clearEntry();
-    clearError();
-    resizeLCDGrid(0, 0);
+    resetCalculator();
 }
 
 void fillStack(int depth)

@@ -12,6 +12,7 @@
 #include "engine/errorline.h"
 #include "engine/keyboard.h"
 #include "engine/lcdgrid.h"
+#include "engine/reset.h"
 #include "engine/stack.h"
 #include "tests/sumtext.h"
 #include "numbers/constants.h"
@@ -21,11 +22,7 @@ namespace {
 
 void startCalculator(void)
 {
-    initConstants();
-    initStack();
-    clearStack();
-    clearEntry();
-    clearError();
+    resetCalculator();
     resizeLCDGrid(8, 33);
 }
 

@@ -220,9 +220,13 @@ void onInterrupt(int)
 }
 
 // Installed without SA_RESTART, so that an interrupt also ends a wait for input.
+// An interrupt ignored by the program that started this one (a shell's
+// background job) stays ignored: the terminal's Ctrl+C is not meant for it.
 void catchInterrupts(void)
 {
     struct sigaction action;
+    if (sigaction(SIGINT, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+        return;
     memset(&action, 0, sizeof action);
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);

@@ -431,7 +431,7 @@ bool saveFaceCache(const char *path, const FaceCache *cache)
     // A name of this program's own, so that two windows starting together
     // never write into one temporary file.
     std::string temporary = std::string(path) + ".tmp" + std::to_string(getpid());
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = createFreshFile(temporary);
     if (fd < 0)
         return false;
     size_t length = 0;

@@ -8,6 +8,10 @@
 #include "numbers/constants.h"
 #include "engine/stack.h"
 
+// resetCalculator: the first state again, before each session of a test, a
+// benchmark or a fuzz input run in one process.
+#include "engine/reset.h"
+
 // Keys and pasted bytes: handleTranslatedKey for a translated key, feedKeys
 // for bytes as typed (one redraw at the end).
 #include "engine/keyboard.h"

@@ -1,5 +1,6 @@
 #include "engine/savedfiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,20 @@ bool readWholeFile(int fd, size_t limit, char **text, size_t *length, char *prob
     *text = buffer;
     *length = got;
     return true;
+}
+
+int createFreshFile(const std::string &path)
+{
+    // O_EXCL with O_CREAT never opens an existing name, symlinks included; a
+    // name made again between the unlink and the open is taken away again.
+    for (int attempt = 0; attempt < 3; attempt++) {
+        if (unlink(path.c_str()) != 0 && errno != ENOENT)
+            return -1;
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 bool writeAll(int fd, const char *text, size_t length)

@@ -1,7 +1,8 @@
 // The plain file work behind the files the program keeps (the session's
 // state, the face cache): the folder a path is in, making the folders above a
-// file, reading a whole file, writing a whole text. Each keeper decides its
-// own place, format and how it replaces an old file.
+// file, reading a whole file, making a fresh file to write, writing a whole
+// text. Each keeper decides its own place, format and how it replaces an old
+// file.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -18,6 +19,13 @@ bool makeFolder(const std::string &folder);
 // ("it is a folder", "it is larger than 1 MiB", the system's message).
 bool readWholeFile(int fd, size_t limit, char **text, size_t *length, char *problem,
                    size_t problemSize);
+
+// Opens a new, empty file at path for writing (0600), after taking away
+// whatever stood there: a stale temporary file, a hard link to another file,
+// a symlink. The file opened is always one this call made, so nothing is ever
+// written through an old name. -1 with errno set when it cannot be made (a
+// folder in its place).
+int createFreshFile(const std::string &path);
 
 // Writes all of text to fd, going on after interrupted writes.
 bool writeAll(int fd, const char *text, size_t length);

@@ -124,7 +124,7 @@ bool writeStateFile(const char *text, size_t length)
     // A write past a file size limit fails with EFBIG instead of ending the program.
     signal(SIGXFSZ, SIG_IGN);
     std::string temporary = stateFile + ".tmp";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = createFreshFile(temporary);
     if (fd < 0)
         return false;
     bool ok = writeAll(fd, text, length) && fsync(fd) == 0;

@@ -101,15 +101,10 @@ void printTopValues(void)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    initConstants();
-    initStack();
+    resetCalculator();
     setQuitHandler(stopFeeding);
     quitRequested = 0;
 
-    clearHistory();
-    clearStack();
-    clearEntry();
-    clearError();
     uint8_t modes = size > 0 ? data[0] : 0;
     setBaseMode(baseModes[modes & 3]);
     setRadixMode(modes & 4 ? DEGREES : RADIANS);
@@ -118,8 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A sized grid lays out after every key and lets complex texts break.
     if (modes & 32)
         resizeLCDGrid(8, 33);
-    else
-        resizeLCDGrid(0, 0);
 
     const size_t heapAtStart = heapInUse();
     size_t inputWork = 0;

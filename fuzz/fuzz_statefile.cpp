@@ -13,17 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static bool started = false;
-    if (!started) {
-        initConstants();
-        initStack();
-        started = true;
-    }
-    setBaseMode(DECIMAL);
-    setRadixMode(RADIANS);
-    setPolarMode(RECTANGULAR);
-    setShortLCD(LONG_LCD);
-    setFormatMode(STANDARD, 0);
+    resetCalculator();
 
     char *text = static_cast<char *>(malloc(size + 1));
     if (size > 0)

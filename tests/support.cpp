@@ -7,29 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/entry.h"
-#include "engine/errorline.h"
-#include "engine/history.h"
-#include "engine/lcdgrid.h"
-#include "engine/modes.h"
 #include "engine/stack.h"
-#include "numbers/constants.h"
-
-void resetCalculator(void)
-{
-    initConstants();
-    initStack();
-    clearHistory();
-    clearStack();
-    clearEntry();
-    clearError();
-    setRadixMode(RADIANS);
-    setPolarMode(RECTANGULAR);
-    setBaseMode(DECIMAL);
-    setFormatMode(STANDARD, 0);
-    setShortLCD(LONG_LCD);
-    resizeLCDGrid(0, 0);
-}
 
 Real *makeReal(double value)
 {

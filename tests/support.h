@@ -1,15 +1,12 @@
-// Shared helpers for the tests: a clean calculator before each test, small
+// Shared helpers for the tests: the engine's clean calculator before each test, small
 // constructors for values, and whole files read and written.
 #pragma once
 #include <complex>
 #include <string>
 #include <vector>
 
+#include "engine/reset.h" // resetCalculator, run before every test
 #include "numbers/number.h"
-
-// Empties the Stack, the entry line and the error line, restores the initial
-// modes and display length, and sets numCols and numRows back to 0.
-void resetCalculator(void);
 
 Real *makeReal(double value);                         // NaN and +-inf give NaN and Infinity
 Cmplx *makeCmplx(double re, double im);               // a new Cmplx of two such parts

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -706,6 +707,47 @@ TEST(CliStop, InterruptedRunSavesTheStackBeforeTheCommand)
     CliRun saved = runCli({"--values", "--state", file}, "");
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.out, before.out);
+}
+
+// A background job (the shell starts it with SIGINT ignored) keeps ignoring the
+// terminal's Ctrl+C. The interrupt is sent once the program has taken its
+// first input, so it is past its start-up whatever the machine's load.
+TEST(CliStop, AnInterruptIgnoredByItsParentStaysIgnored)
+{
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    TempFile out, err;
+    const std::string &home = stateHome();
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGINT, SIG_IGN);
+        dup2(input[0], 0);
+        close(input[0]);
+        close(input[1]);
+        dup2(out.fd, 1);
+        dup2(err.fd, 2);
+        setenv("XDG_STATE_HOME", home.c_str(), 1);
+        alarm(60);
+        execl(VEXA_CLI_PATH, VEXA_CLI_PATH, "--values", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    close(input[0]);
+    ASSERT_EQ(write(input[1], "2 3 ", 4), 4);
+    int waiting = 1;
+    for (int ms = 0; ms < 60000 && waiting > 0; ms++) {
+        usleep(1000);
+        ASSERT_EQ(ioctl(input[1], FIONREAD, &waiting), 0);
+    }
+    EXPECT_EQ(waiting, 0);
+    EXPECT_EQ(kill(pid, SIGINT), 0);
+    ASSERT_EQ(write(input[1], "+4*", 3), 3);
+    close(input[1]);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << wstatus;
+    EXPECT_EQ(out.read(), "20\n");
+    EXPECT_EQ(err.read(), "");
 }
 
 } // namespace

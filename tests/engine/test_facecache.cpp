@@ -270,6 +270,27 @@ TEST_F(FaceCacheTest, SavedThroughATemporaryFileAndLoadedBack)
     EXPECT_EQ(folderEntries(path("taken")), std::vector<std::string>{"faces"});
 }
 
+// A name left at the temporary file (a hard link, a symlink) is taken away
+// before the save, never written through.
+TEST_F(FaceCacheTest, AStaleTemporaryFileIsNeverWrittenThrough)
+{
+    std::string file = path("faces");
+    std::string temporary = file + ".tmp" + std::to_string(getpid());
+    addCachedFace(cache, "A", "pattern a", "/a.ttf");
+    for (int (*make)(const char *, const char *) : {link, symlink}) {
+        writeFileText(path("notes"), "my notes\n");
+        ASSERT_EQ(make(path("notes").c_str(), temporary.c_str()), 0);
+        ASSERT_TRUE(saveFaceCache(file.c_str(), cache));
+        EXPECT_EQ(readFileText(path("notes")), "my notes\n");
+        FaceCache *loaded = loadFaceCache(file.c_str());
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(textOf(loaded), textOf(cache));
+        freeFaceCache(loaded);
+        struct stat st;
+        EXPECT_NE(lstat(temporary.c_str(), &st), 0);
+    }
+}
+
 TEST_F(FaceCacheTest, ThePathFollowsXdgCacheHome)
 {
     struct Row {

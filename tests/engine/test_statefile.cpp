@@ -307,6 +307,55 @@ TEST_F(StateFileTest, AFailedSaveLeavesTheOldFileWhole)
         EXPECT_TRUE(name == "stack" || name == "stack.lock") << name;
 }
 
+// What a crash or another person may leave at stack.tmp.
+enum Stale { HARD_LINK, SYMLINK, DANGLING_SYMLINK, STALE_FILE };
+
+int makeStale(Stale kind, const std::string &notes, const std::string &at)
+{
+    switch (kind) {
+    case HARD_LINK:
+        return link(notes.c_str(), at.c_str());
+    case SYMLINK:
+        return symlink(notes.c_str(), at.c_str());
+    case DANGLING_SYMLINK:
+        return symlink("/nowhere/at/all", at.c_str());
+    case STALE_FILE:
+        writeFileText(at, "half a save");
+        return chmod(at.c_str(), 0644);
+    }
+    return -1;
+}
+
+// The thing at stack.tmp is taken away, never written through: a hard link
+// would carry the save into another file, and a symlink once made every later
+// save fail.
+TEST_F(StateFileTest, AStaleTemporaryFileIsNeverWrittenThrough)
+{
+    const std::string notes = root + "/notes";
+    const std::string temporary = file + ".tmp";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    double value = 1;
+    for (Stale kind : {HARD_LINK, SYMLINK, DANGLING_SYMLINK, STALE_FILE}) {
+        SCOPED_TRACE(kind);
+        writeFileText(notes, "my notes\n");
+        ASSERT_EQ(makeStale(kind, notes, temporary), 0);
+        pushReals({value++});
+        char message[512];
+        ASSERT_EQ(saveStateFile(message, sizeof message), STATE_SAVED) << message;
+        EXPECT_EQ(readFileText(notes), "my notes\n");
+        struct stat st;
+        ASSERT_EQ(lstat(file.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_nlink, 1u);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        size_t length = 0;
+        char *text = writeStateText(&length);
+        EXPECT_EQ(readFileText(file), std::string(text, length));
+        free(text);
+        EXPECT_NE(lstat(temporary.c_str(), &st), 0);
+    }
+}
+
 TEST_F(StateFileTest, AFolderThatCannotBeMadeIsReportedAndRetried)
 {
     writeFileText(folder, "a file where the folder should be");

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/reset.h"
 #include "engine/stack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
@@ -36,8 +37,9 @@ inline std::vector<std::string> listFuzzInputs(const std::string &folder)
     return names;
 }
 
-// Runs each file of fuzz/FOLDER; the file's name goes to standard error
-// first, so that a crash or a sanitizer's report names the input it came from.
+// Runs each file of fuzz/FOLDER from the calculator's first state, as the
+// fuzzer runs it; the file's name goes to standard error first, so that a
+// crash or a sanitizer's report names the input it came from.
 // The target must accept every input and leave the Stack empty for the next;
 // afterEach, when given, checks what else the target must leave behind.
 inline void replayFuzzFolder(const std::string &folder, void (*afterEach)(void) = nullptr)
@@ -50,6 +52,7 @@ inline void replayFuzzFolder(const std::string &folder, void (*afterEach)(void) 
         ASSERT_TRUE(file.good());
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                    std::istreambuf_iterator<char>());
+        resetCalculator();
         EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0);
         EXPECT_EQ(getStackDepth(), 0);
         if (afterEach)

@@ -1,0 +1,28 @@
+#include "engine/reset.h"
+
+#include "engine/entry.h"
+#include "engine/errorline.h"
+#include "engine/history.h"
+#include "engine/interrupt.h"
+#include "engine/lcdgrid.h"
+#include "engine/modes.h"
+#include "engine/stack.h"
+#include "numbers/constants.h"
+
+void resetCalculator(void)
+{
+    initConstants();
+    initStack();
+    setHistoryRecording(true);
+    clearHistory();
+    clearStack();
+    clearEntry();
+    clearError();
+    clearStopRequest();
+    setRadixMode(RADIANS);
+    setPolarMode(RECTANGULAR);
+    setBaseMode(DECIMAL);
+    setFormatMode(STANDARD, 0);
+    setShortLCD(LONG_LCD);
+    resizeLCDGrid(0, 0);
+}
