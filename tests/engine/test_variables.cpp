@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/catalogue.h"
+#include "engine/commands.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/history.h"
