@@ -28,11 +28,13 @@ const char usageText[] =
     "else standard input, and prints the display of rows x cols cells (8 x 33\n"
     "unless given), or with --values every stack value, deepest first, after\n"
     "entering a line still typed at the end. Every error message is printed on\n"
-    "standard error as it happens; the status is then 1. With --state the stack\n"
-    "and modes start from FILE and are saved back to it at the end. One command\n"
-    "may take the heap to SIZE bytes (K, M or G: powers of 1024; 0: no limit;\n"
-    "half the memory by default). An interrupt (Ctrl+C) stops the running\n"
-    "command and the input (status 130), a second one the program.\n";
+    "standard error as it happens; the status is then 1. The command vars prints\n"
+    "each variable's name and value, one a line, when it runs. With --state the\n"
+    "stack, modes and variables start from FILE and are saved back to it at the\n"
+    "end. One command may take the heap to SIZE bytes (K, M or G: powers of\n"
+    "1024; 0: no limit; half the memory by default). An interrupt (Ctrl+C)\n"
+    "stops the running command and the input (status 130), a second one the\n"
+    "program.\n";
 
 struct CliOptions {
     int base = DECIMAL;
@@ -386,6 +388,18 @@ void printValues(void)
     free(levels);
 }
 
+// The vars command: each variable's name and value, one a line, in the order
+// of the names, printed when it runs.
+void listVariables(void)
+{
+    for (int i = 0; i < getVariableCount(); i++) {
+        const Variable *v = getVariable(i);
+        char *text = printVariableValue(v->value);
+        printf("%s %s\n", v->name, text);
+        free(text);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -401,6 +415,7 @@ int main(int argc, char **argv)
     }
     setHistoryRecording(options.undo);
     setQuitHandler(stopFeeding);
+    setVarsHandler(listVariables);
     setMemoryBudget(options.memoryBudget);
     catchInterrupts();
 

@@ -11,6 +11,7 @@
 #include "engine/history.h"
 #include "engine/lcdgrid.h"
 #include "engine/stackcmds.h"
+#include "engine/varcmds.h"
 
 static const Command enterRow[] = {
     {"Enter", "dup", "Copy the number on the top of the stack.", commandCB, enterCmd},
@@ -93,6 +94,8 @@ static const Command namedRow[] = {
     {"Pick", "pick", "Copy the number on level n to the top.", commandCB, pickCmd},
     {"Depth", "depth", "The number of levels of the stack.", commandCB, depthCmd},
     {"Nip", "nip", "Delete the number on level 2.", commandCB, nipCmd},
+    {"Purge", "purge", "Remove a variable: purge name.", commandCB, purgeCmd},
+    {"Vars", "vars", "List the variables and their values.", commandCB, varsCmd},
 };
 
 template <size_t N>

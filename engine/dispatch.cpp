@@ -17,6 +17,7 @@
 #include "engine/interrupt.h"
 #include "engine/lcdgrid.h"
 #include "engine/stack.h"
+#include "engine/varcmds.h"
 
 // The text is copied first: running a command may change the entry line.
 void enterEntry(void)
@@ -49,6 +50,13 @@ const Command *findLineCommand(const char *text)
     return matches == 1 ? found : nullptr;
 }
 
+// A command's name or one of the variables' forms (engine/varcmds).
+static void runWord(const char *text)
+{
+    if (!runVariableForm(text))
+        lookupCommand(text);
+}
+
 void enterText(const char *text)
 {
     // In hexadecimal "dup", "cos" and "fix" begin with digits: a line that
@@ -59,7 +67,7 @@ void enterText(const char *text)
     }
     char first = text[0];
     if (!(isBaseDigit(first) || first == '-' || first == '+' || first == '.')) {
-        lookupCommand(text);
+        runWord(text);
         return;
     }
     int consumed = 0;
@@ -70,9 +78,9 @@ void enterText(const char *text)
     }
     pushStack(n);
     recordStep(nullptr, 0, 1);
-    // What follows the number is a command name: '12sin'.
+    // What follows the number is a command name or a form: '12sin', '12>x'.
     if (consumed >= 0 && text[consumed] != '\0')
-        lookupCommand(text + consumed);
+        runWord(text + consumed);
 }
 
 // The entry whose name the text names, and how many entries it matches. A

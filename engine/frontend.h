@@ -52,6 +52,14 @@
 // step: feedKeys groups them itself.)
 #include "engine/history.h"
 
+// The variables (engine/variables.h): getVariableCount and getVariable for the
+// Variables menu and lists, setVariablesChangeHandler to follow them,
+// clearVariables for the fuzz targets. The typed forms (engine/varcmds.h):
+// runVariableForm for the menu's recall and store, setVarsHandler and
+// setPurgeHandler for what vars and a bare purge open, printVariableValue.
+#include "engine/variables.h"
+#include "engine/varcmds.h"
+
 // chooseFonts and faceAnswers: whether the window draws with the core fonts or
 // scales its faces through Xft, and with which face and size.
 #include "engine/fontchoice.h"

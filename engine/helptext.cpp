@@ -1,7 +1,9 @@
 #include "engine/helptext.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "engine/catalogue.h"
 #include "engine/cmdtable.h"
 #include "version.h"
 
@@ -45,6 +47,26 @@ static const char helpIntroduction[] =
     "abbreviated to the shortest set of letters which uniquely\n"
     "identifies the command.  Mouse input simply requires pressing\n"
     "the button with the desired command.\n"
+    "\n";
+
+// The variables and the constants, before the commands; the constants' lines
+// follow it, one for each entry of the catalogue.
+static const char helpVariables[] =
+    "Variables keep a value under a name apart from the stack.  A\n"
+    "name is letters, digits and _ (at most 32, case matters) that\n"
+    "begins with a letter, or one digit for the registers 0 to 9:\n"
+    "\n"
+    ">name       Store the number on the top of the stack in name.\n"
+    ">>name      Store the number on the top of the stack and drop it.\n"
+    ">+name      Add it to name; >-name, >*name and >/name likewise.\n"
+    "@name       Copy the value of name to the top of the stack.\n"
+    "purge name  Remove the variable name.\n"
+    "\n"
+    "The constants are recalled the same way (@c) and cannot be\n"
+    "changed (CODATA 2018, in SI units):\n"
+    "\n";
+
+static const char helpCommandsHeading[] =
     "\n"
     "Available commands:\n"
     "\n"
@@ -62,7 +84,20 @@ size_t helpTextCapacity(void)
     size_t entries = 0;
     for (int r = 0; r < commandTable.rowCount; r++)
         entries += static_cast<size_t>(commandTable.tableRows[r].count);
-    return 3000 + 60 * entries;
+    return 3000 + 60 * entries + sizeof helpVariables + 80 * getCatalogueCount();
+}
+
+// "c           299792458 m/s: the speed of light in vacuum", each shorter
+// than the 80 bytes the capacity allows.
+static char *writeCatalogueLines(char *end)
+{
+    for (int i = 0; i < getCatalogueCount(); i++) {
+        const CatalogueEntry *entry = getCatalogueEntry(i);
+        int n = snprintf(end, 80, "%-11s %.12g%s%s: %s\n", entry->name, entry->value,
+                         entry->unit[0] ? " " : "", entry->unit, entry->about);
+        end += n < 80 ? n : 79;
+    }
+    return end;
 }
 
 // A name of 12 characters or more gets no blank; an entry without a help text
@@ -94,6 +129,11 @@ void writeCommandLines(char *buffer)
 
 void writeHelpText(char *buffer)
 {
-    memcpy(buffer, helpIntroduction, sizeof helpIntroduction - 1);
-    writeCommandLines(buffer + sizeof helpIntroduction - 1);
+    char *end = buffer;
+    memcpy(end, helpIntroduction, sizeof helpIntroduction - 1);
+    end += sizeof helpIntroduction - 1;
+    memcpy(end, helpVariables, sizeof helpVariables - 1);
+    end = writeCatalogueLines(end + sizeof helpVariables - 1);
+    memcpy(end, helpCommandsHeading, sizeof helpCommandsHeading - 1);
+    writeCommandLines(end + sizeof helpCommandsHeading - 1);
 }

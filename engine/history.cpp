@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "engine/stack.h"
+#include "engine/variables.h"
 #include "numbers/fatal.h"
 
 namespace {
@@ -28,6 +29,7 @@ enum StepKind : uint8_t {
     CLEAR_STEP,  // the whole Stack kept as list
     BUILD_STEP,  // a popped x pushed matrix made; while done it keeps the counts
     SPLIT_STEP,  // a popped x pushed matrix taken apart
+    VARIABLE_STEP, // a variable changed: it keeps the other value (or none) and the name
 };
 
 constexpr int32_t FEW_VALUES = 2; // kept in the record itself
@@ -44,6 +46,10 @@ struct Step {
     union {
         Number *few[FEW_VALUES];
         Number **many;
+        struct {
+            Number *held; // VARIABLE_STEP: the value not in the variable, or null
+            char *name;   // owned
+        } variable;
     };
     StackList *list; // CLEAR_STEP, while done: the cleared Stack
 };
@@ -188,6 +194,9 @@ void freeStep(Step *s, bool done)
     } else if (s->kind == BUILD_STEP && done) {
         freeNumber(s->few[0]);
         freeNumber(s->few[1]);
+    } else if (s->kind == VARIABLE_STEP) {
+        freeNumber(s->variable.held);
+        free(s->variable.name);
     }
     historyBytes -= s->bytes;
 }
@@ -295,6 +304,16 @@ void foldValues(Step *s, Number *const *popped, int32_t count, int32_t pushed)
     s->pushed += pushed - fresh;
 }
 
+// A variable's step undone or done again: the value it holds and the
+// variable's trade places, so nothing is copied either way.
+void swapHeldValue(Step *s)
+{
+    s->variable.held = swapVariable(s->variable.name, s->variable.held);
+    size_t bytes = s->variable.held ? numberBytes(s->variable.held) : 0;
+    historyBytes += bytes - s->bytes;
+    s->bytes = bytes;
+}
+
 void undoRecord(Step *s, uint64_t serial)
 {
     switch (s->kind) {
@@ -340,6 +359,9 @@ void undoRecord(Step *s, uint64_t serial)
         freeNumber(popStack());
         freeNumber(popStack());
         pushStack(wrapStackMatrix(s->popped, s->pushed));
+        break;
+    case VARIABLE_STEP:
+        swapHeldValue(s);
         break;
     }
 }
@@ -389,6 +411,9 @@ void redoRecord(Step *s)
         unwrapStackMatrix(popStack());
         pushStack(setNumberDouble(newNumber(), s->pushed));
         pushStack(setNumberDouble(newNumber(), s->popped));
+        break;
+    case VARIABLE_STEP:
+        swapHeldValue(s);
         break;
     }
 }
@@ -484,6 +509,28 @@ void recordStep(Number *const *popped, int count, int pushed)
 void recordValue(Number *popped, int pushed)
 {
     recordStep(&popped, 1, pushed);
+}
+
+void recordVariable(const char *name, Number *old, const Number *argument)
+{
+    if (!recording) {
+        freeNumber(old);
+        return;
+    }
+    Step *s = newRecord(VARIABLE_STEP);
+    size_t length = strlen(name);
+    s->variable.name = static_cast<char *>(checkedMalloc(length + 1, "Malloc"));
+    memcpy(s->variable.name, name, length + 1);
+    s->variable.held = old;
+    s->bytes = old ? numberBytes(old) : 0;
+    historyBytes += s->bytes;
+    if (argument) {
+        releaseLastArgs();
+        lastArgs.count = 1;
+        lastArgs.owned = static_cast<Number **>(checkedMalloc(sizeof(Number *), "Malloc"));
+        lastArgs.owned[0] = setNumberNumber(newNumber(), argument);
+    }
+    checkBounds();
 }
 
 void recordRoll(int n, bool down)

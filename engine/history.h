@@ -27,6 +27,10 @@ constexpr size_t HISTORY_MAX_BYTES = 64u << 20;
 // they are freed at once. The pointer array itself stays the caller's.
 void recordStep(Number *const *popped, int count, int pushed);
 void recordValue(Number *popped, int pushed); // the same for one value
+// A variable was changed: old is the value it held before (null for none),
+// which the history takes. An argument the change took from the Stack (left
+// there) becomes the last arguments, copied.
+void recordVariable(const char *name, Number *old, const Number *argument);
 // A command turned the top n levels with rollStack (down false) or
 // rollDownStack (down true).
 void recordRoll(int n, bool down);

@@ -5,12 +5,15 @@
 
 #include <X11/keysym.h>
 
+#include <cstring>
+
 #include "engine/commands.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/history.h"
 #include "engine/interrupt.h"
 #include "engine/lcdgrid.h"
+#include "engine/varcmds.h"
 #include "numbers/stopcheck.h"
 
 // The keysym that a byte without a key event stands for. Bytes without a key
@@ -42,11 +45,34 @@ static void insertKeyChar(char c, bool hasText)
         insertEntryChar(c);
 }
 
+// A line that begins with '>' or '@' is a variable's form (engine/varcmds):
+// its 'e' is a letter of a name, and right after its leading '>' the
+// operator keys are characters, so that ">+x" and ">/x" can be typed.
+static bool isStoreSignPlace(void)
+{
+    return getEntryCursor() == 1 && getEntryText()[0] == '>';
+}
+
+static bool isFormLine(void)
+{
+    char first = getEntryText()[0];
+    return first == '>' || first == '@';
+}
+
 // After an exponent mark, "+" and "-" are the exponent's sign, not operators.
 static void signOrOperator(char c, bool hasText, void (*command)(void))
 {
     char prev = getEntryPrevChar();
-    if (prev == 'e' || prev == 'E')
+    if (((prev == 'e' || prev == 'E') && !isFormLine()) || isStoreSignPlace())
+        insertKeyChar(c, hasText);
+    else
+        command();
+}
+
+// "*" and "/" are operators but right after a leading '>'.
+static void operatorKey(char c, bool hasText, void (*command)(void))
+{
+    if (isStoreSignPlace())
         insertKeyChar(c, hasText);
     else
         command();
@@ -56,13 +82,21 @@ static void signOrOperator(char c, bool hasText, void (*command)(void))
 static void actOnKeysym(unsigned long keysym, char c, bool hasText)
 {
     switch (keysym) {
+    case XK_space:
+    case XK_KP_Space:
+        // The blank of "purge name" is part of the line; a line end is not.
+        if (c == ' ' && hasText && isPurgeWord(getEntryText()) &&
+            getEntryCursor() == static_cast<int>(strlen(getEntryText()))) {
+            insertEntryChar(c);
+            return;
+        }
+        enterCmd();
+        return;
     case XK_Return:
     case XK_KP_Enter:
     case XK_Tab:
     case XK_Linefeed:
     case XK_KP_Tab:
-    case XK_space:
-    case XK_KP_Space:
         enterCmd();
         return;
     case XK_BackSpace:
@@ -100,11 +134,11 @@ static void actOnKeysym(unsigned long keysym, char c, bool hasText)
         return;
     case XK_asterisk:
     case XK_KP_Multiply:
-        mulCmd();
+        operatorKey(c, hasText, mulCmd);
         return;
     case XK_slash:
     case XK_KP_Divide:
-        divCmd();
+        operatorKey(c, hasText, divCmd);
         return;
     default:
         break;

@@ -7,6 +7,7 @@
 #include "engine/lcdgrid.h"
 #include "engine/modes.h"
 #include "engine/stack.h"
+#include "engine/variables.h"
 #include "numbers/constants.h"
 
 void resetCalculator(void)
@@ -15,6 +16,7 @@ void resetCalculator(void)
     initStack();
     setHistoryRecording(true);
     clearHistory();
+    clearVariables();
     clearStack();
     clearEntry();
     clearError();

@@ -4,9 +4,9 @@
 #pragma once
 
 // Makes the constants and the Stack when they are not made yet, then empties
-// the Stack, the history of steps (recording steps again), the entry line and
-// the error line, lets go of a stop request, restores the first modes, display
-// format and display length, and sets numRows and numCols to 0. What a front
-// end set for itself (the quit and format handlers, the drawer, the stop
-// poll, the memory budget, the state file) stays as it is.
+// the Stack, the history of steps (recording steps again), the variables, the
+// entry line and the error line, lets go of a stop request, restores the first
+// modes, display format and display length, and sets numRows and numCols to 0.
+// What a front end set for itself (the quit and format handlers, the drawer,
+// the stop poll, the memory budget, the state file) stays as it is.
 void resetCalculator(void);

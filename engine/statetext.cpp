@@ -10,7 +10,9 @@
 #include "engine/entry.h"
 #include "engine/lcdgrid.h"
 #include "engine/modes.h"
+#include "engine/catalogue.h"
 #include "engine/stack.h"
+#include "engine/variables.h"
 #include "numbers/fatal.h"
 
 namespace {
@@ -179,6 +181,7 @@ struct Reader {
     const char *next; // the start of the next line
     const char *end;
     int line;         // the number of the line last taken
+    int version;      // the file's, once its header is read
     char *problem;
     size_t problemSize;
 };
@@ -256,6 +259,21 @@ const char *quoteWord(const Line &line, int i, char *buffer, size_t size)
     return buffer;
 }
 
+// A matrix's row or column count: decimal digits only, at least 1.
+int32_t readCount(const Line &line, int i)
+{
+    int64_t value = 0;
+    for (size_t k = 0; k < line.lengths[i]; k++) {
+        char c = line.words[i][k];
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX)
+            return 0;
+    }
+    return static_cast<int32_t>(value);
+}
+
 int readHeader(Reader *r)
 {
     Line line;
@@ -266,15 +284,24 @@ int readHeader(Reader *r)
                       STATE_VERSION);
         return 0;
     }
-    char version[16];
-    snprintf(version, sizeof version, "%d", STATE_VERSION);
-    if (!isWord(line, 1, version)) {
-        char word[24];
-        reportProblem(r, "version %s is not one this vexa reads (%d)",
-                      quoteWord(line, 1, word, sizeof word), STATE_VERSION);
-        return 0;
+    // Every older version reads: each only adds to the one before.
+    for (int version = STATE_VERSION; version >= 1; version--) {
+        char word[16];
+        snprintf(word, sizeof word, "%d", version);
+        if (isWord(line, 1, word)) {
+            r->version = version;
+            return 1;
+        }
     }
-    return 1;
+    char word[24];
+    quoteWord(line, 1, word, sizeof word);
+    if (readCount(line, 1) > STATE_VERSION)
+        reportProblem(r, "version %s is newer than this vexa reads (1 to %d)", word,
+                      STATE_VERSION);
+    else
+        reportProblem(r, "version %s is not one this vexa reads (1 to %d)", word,
+                      STATE_VERSION);
+    return 0;
 }
 
 // The digit count after a format's colon: 0 ... FORMAT_DIGITS_MAX, or -1.
@@ -359,21 +386,6 @@ Number *readRealWord(const Line &line, int i)
     return n;
 }
 
-// A matrix's row or column count: decimal digits only, at least 1.
-int32_t readCount(const Line &line, int i)
-{
-    int64_t value = 0;
-    for (size_t k = 0; k < line.lengths[i]; k++) {
-        char c = line.words[i][k];
-        if (c < '0' || c > '9')
-            return 0;
-        value = value * 10 + (c - '0');
-        if (value > INT32_MAX)
-            return 0;
-    }
-    return static_cast<int32_t>(value);
-}
-
 // A matrix being read: the elements still to come go into its slots in order.
 struct ReadFrame {
     Matrix *m;
@@ -386,10 +398,17 @@ struct ReadState {
     size_t depth;
     size_t capacity;
     int pushed; // values pushed onto the Stack so far
+    // The variables read so far, put in place only once the whole text is
+    // read; the last one's value is still to come while naming.
+    Variable *variables;
+    int *variableLines; // where each was named
+    int variableCount;
+    int variableCapacity;
+    bool naming;
 };
 
-// A finished value goes into the open matrix, or onto the Stack; a matrix it
-// completes is itself finished in turn.
+// A finished value goes into the open matrix, or into the variable just
+// named, or onto the Stack; a matrix it completes is itself finished in turn.
 void placeNumber(ReadState *s, Number *n)
 {
     while (s->depth > 0) {
@@ -400,8 +419,41 @@ void placeNumber(ReadState *s, Number *n)
         n = wrapNumberMatrix(top->m);
         s->depth--;
     }
+    if (s->naming) {
+        s->variables[s->variableCount - 1].value = n;
+        s->naming = false;
+        return;
+    }
     pushStack(n);
     s->pushed++;
+}
+
+// "var NAME": the next value is the variable's.
+int nameVariable(Reader *r, ReadState *s, const Line &line)
+{
+    char word[VARIABLE_NAME_MAX + 8];
+    quoteWord(line, 1, word, sizeof word);
+    if (s->depth > 0 || s->naming) {
+        reportProblem(r, "a variable cannot begin inside a value");
+        return 0;
+    }
+    if (checkVariableName(line.words[1], line.lengths[1]) != NAME_OK || findConstant(word)) {
+        reportProblem(r, "\"%s\" is not a variable's name", word);
+        return 0;
+    }
+    if (s->variableCount == s->variableCapacity) {
+        s->variableCapacity = s->variableCapacity ? s->variableCapacity * 2 : 16;
+        s->variables = static_cast<Variable *>(checkedRealloc(
+            s->variables, sizeof(Variable) * static_cast<size_t>(s->variableCapacity), "Malloc"));
+        s->variableLines = static_cast<int *>(checkedRealloc(
+            s->variableLines, sizeof(int) * static_cast<size_t>(s->variableCapacity), "Malloc"));
+    }
+    Variable *v = &s->variables[s->variableCount];
+    memcpy(v->name, word, strlen(word) + 1);
+    v->value = nullptr;
+    s->variableLines[s->variableCount++] = r->line;
+    s->naming = true;
+    return 1;
 }
 
 Number *readComplexLine(Reader *r, const Line &line)
@@ -464,6 +516,11 @@ int readValues(Reader *r, ReadState *s)
                               s->frames[s->depth - 1].line);
                 return 0;
             }
+            if (s->naming) {
+                reportProblem(r, "the variable named on line %d has no value",
+                              s->variableLines[s->variableCount - 1]);
+                return 0;
+            }
             if (r->next != r->end) {
                 r->line++;
                 reportProblem(r, "text after the \"end\" line");
@@ -479,6 +536,9 @@ int readValues(Reader *r, ReadState *s)
         } else if (isWord(line, 0, "m") && line.count == 3) {
             if (!openMatrix(r, s, line))
                 return 0;
+        } else if (isWord(line, 0, "var") && line.count == 2 && r->version >= 2) {
+            if (!nameVariable(r, s, line))
+                return 0;
         } else if (line.count == 1) {
             Number *n = readRealWord(line, 0);
             if (!n) {
@@ -487,7 +547,7 @@ int readValues(Reader *r, ReadState *s)
             }
             placeNumber(s, n);
         } else {
-            reportProblem(r, "\"%s\" is not a value (a number, c, m or end)",
+            reportProblem(r, "\"%s\" is not a value (a number, c, m, var or end)",
                           quoteWord(line, 0, word, sizeof word));
             return 0;
         }
@@ -518,6 +578,13 @@ char *writeStateText(size_t *length)
     size_t capacity = 0;
     for (int level = depth - 1; level >= 0; level--)
         appendNumber(&b, levels[level], &frames, &capacity);
+    for (int i = 0; i < getVariableCount(); i++) {
+        const Variable *v = getVariable(i);
+        appendText(&b, "var ");
+        appendText(&b, v->name);
+        appendText(&b, "\n");
+        appendNumber(&b, v->value, &frames, &capacity);
+    }
     free(frames);
     free(levels);
     appendText(&b, "end\n");
@@ -527,7 +594,7 @@ char *writeStateText(size_t *length)
 
 int readStateText(const char *text, size_t length, char *problem, size_t problemSize)
 {
-    Reader r = {text, text + length, 0, problem, problemSize};
+    Reader r = {text, text + length, 0, 0, problem, problemSize};
     if (problemSize > 0)
         problem[0] = '\0';
     if (memchr(text, '\0', length)) {
@@ -544,10 +611,18 @@ int readStateText(const char *text, size_t length, char *problem, size_t problem
     // The values are written in decimal whatever the base they are shown in.
     int shownBase = getBaseMode();
     setBaseMode(DECIMAL);
-    ReadState s = {nullptr, 0, 0, 0};
+    ReadState s = {nullptr, 0, 0, 0, nullptr, nullptr, 0, 0, false};
     int ok = readValues(&r, &s);
     setBaseMode(shownBase);
+    int twice = ok ? findDuplicateVariable(s.variables, s.variableCount) : -1;
+    if (twice >= 0) {
+        r.line = s.variableLines[twice];
+        reportProblem(&r, "the variable \"%s\" is named twice", s.variables[twice].name);
+        ok = 0;
+    }
+    free(s.variableLines);
     if (ok) {
+        replaceVariables(s.variables, s.variableCount);
         for (size_t k = 0; k < MODE_KEY_COUNT; k++) {
             if (modeKeys[k].set)
                 modeKeys[k].set(modes.mode[k]);
@@ -559,6 +634,9 @@ int readStateText(const char *text, size_t length, char *problem, size_t problem
             freeMatrix(s.frames[k].m);
         for (; s.pushed > 0; s.pushed--)
             freeNumber(popStack());
+        for (int k = 0; k < s.variableCount; k++)
+            freeNumber(s.variables[k].value);
+        free(s.variables);
     }
     free(s.frames);
     return ok;

@@ -368,7 +368,7 @@ std::vector<std::string> namesBeginning(const std::string &folder, const std::st
     return names;
 }
 
-const std::string head = "vexa-stack 1\nmodes base=dec angle=rad coords=rect lcd=long format=std\n";
+const std::string head = "vexa-stack 2\nmodes base=dec angle=rad coords=rect lcd=long format=std\n";
 
 struct StateCase {
     const char *name;
@@ -391,16 +391,22 @@ TEST(CliState, ScriptsShareTheSavedStack)
          {"--values", "-e", "dup *"}, "3\n16\n", "", 0, head + "0x1.8p+1\n0x1p+4\nend\n"},
         {"the file's modes hold", "vexa-stack 1\nmodes base=hex format=fix:2\n255\nend\n",
          {"--values"}, "0xff\n", "", 0,
-         "vexa-stack 1\nmodes base=hex angle=rad coords=rect lcd=long format=fix:2\n0x1.fep+7\nend\n"},
+         "vexa-stack 2\nmodes base=hex angle=rad coords=rect lcd=long format=fix:2\n0x1.fep+7\nend\n"},
         {"modes given on the command line win", "vexa-stack 1\nmodes base=hex angle=deg\n255\nend\n",
          {"--base", "dec", "--values"}, "255\n", "", 0,
-         "vexa-stack 1\nmodes base=dec angle=deg coords=rect lcd=long format=std\n0x1.fep+7\nend\n"},
+         "vexa-stack 2\nmodes base=dec angle=deg coords=rect lcd=long format=std\n0x1.fep+7\nend\n"},
         {"a typed quit still saves", nullptr, {"--values", "-e", "7 quit 8"}, "7\n", "", 0,
          head + "0x1.cp+2\nend\n"},
         {"an error is reported and the stack saved", nullptr, {"--values", "-e", "1 +"}, "1\n",
          "vexa-cli: -e 1, column 3: + Error: Too few Arguments.\n", 1, head + "0x1p+0\nend\n"},
         {"a bad file is put aside and the run starts empty", "garbage\n", {"--values", "-e", "5"},
          "5\n", "; it was put aside as FILE.bad-", 1, head + "0x1.4p+2\nend\n"},
+        {"variables are kept", "vexa-stack 2\nmodes\n1\nvar x\n2\nend\n",
+         {"--values", "-e", "@x >>y"}, "1\n", "", 0,
+         head + "0x1p+0\nvar x\n0x1p+1\nvar y\n0x1p+1\nend\n"},
+        {"a newer file is put aside", "vexa-stack 9\nmodes\nvar x\n2\nend\n", {"--values", "-e", "5"},
+         "5\n", "version 9 is newer than this vexa reads (1 to 2)); it was put aside", 1,
+         head + "0x1.4p+2\nend\n"},
     };
     for (const StateCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -460,6 +466,17 @@ TEST(CliState, ALockedOrUnwritableFileIsRefused)
     EXPECT_EQ(run.out, "1\n");
     EXPECT_EQ(run.err, "vexa-cli: cannot save the stack: Not a directory\n");
     EXPECT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
+}
+
+// vars lists every variable, name and value, in the order of the names, when
+// it runs; the display follows at the end.
+TEST(CliSession, VarsListsTheVariables)
+{
+    CliRun run = runCli({"--values", "-e", "1 2cplx >>z 5 >>b 1 2 1 2matrix >>M vars 1 >>a"}, "");
+    EXPECT_EQ(run.out, "M [2 x 1 Matrix]\nb 5\nz (1, 2)\n");
+    EXPECT_EQ(run.status, 0);
+    run = runCli({"-e", "vars"}, "");
+    EXPECT_EQ(run.out, "8:\n7:\n6:\n5:\n4:\n3:\n2:\n1:\n"); // nothing to list
 }
 
 // Without --state nothing is read or written, not even in XDG_STATE_HOME.

@@ -89,7 +89,7 @@ TEST(CommandLookup, EveryNameFindsItsOwnEntry)
             EXPECT_EQ(findCommand(entry->name, &matches), entry) << entry->name;
             EXPECT_EQ(matches, 1) << entry->name;
         }
-    EXPECT_EQ(named, 46);
+    EXPECT_EQ(named, 48);
 }
 
 // The shortest unique form of every name, in table order: it finds the name,
@@ -109,6 +109,7 @@ TEST(CommandLookup, ShortestForms)
         {"st", "std"},   {"und", "undo"},     {"re", "redo"},  {"la", "lastarg"},
         {"o", "over"},   {"rot", "rot"},      {"unr", "unrot"}, {"roll", "roll"},
         {"rolld", "rolld"}, {"pic", "pick"},  {"dep", "depth"}, {"ni", "nip"},
+        {"pu", "purge"}, {"v", "vars"},
     };
     for (const auto &form : forms) {
         SCOPED_TRACE(form[0]);
@@ -419,7 +420,7 @@ TEST(Buttons, CommandButtonsEnterTheLineFirst)
             EXPECT_EQ(getErrorText(), pushedError);
             checked++;
         }
-    EXPECT_EQ(checked, 43);
+    EXPECT_EQ(checked, 45);
 }
 
 TEST(Buttons, DropLeavesTheLineAndDelNeverDrops)

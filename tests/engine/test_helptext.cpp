@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/catalogue.h"
 #include "engine/helptext.h"
 #include "version.h"
 
@@ -61,13 +62,28 @@ TEST(HelpText, IntroductionThenTheCommandLines)
     EXPECT_EQ(text.substr(text.size() - golden.size()), golden);
 
     std::vector<std::string> intro = splitLines(text.substr(0, text.size() - golden.size()));
-    ASSERT_EQ(intro.size(), 47u);
+    // The introduction, the variables with a line for each constant, then the
+    // heading of the commands.
+    const size_t constants = static_cast<size_t>(getCatalogueCount());
+    const size_t variables = 14; // with the empty line after the constants
+    ASSERT_EQ(intro.size(), 47u + variables + constants);
     EXPECT_EQ(intro[0], "");
     EXPECT_EQ(intro[1], "VEXA  v" VEXA_VERSION);
     EXPECT_EQ(intro[3], "VEXA is a graphical reverse polish notation (RPN) calculator.");
-    EXPECT_EQ(intro[39], "Available commands:");
-    EXPECT_EQ(intro[41], "+           Add.");
-    EXPECT_EQ(intro[46], "<space>     Push a number onto the top of the stack.");
+    EXPECT_EQ(intro[39], "Variables keep a value under a name apart from the stack.  A");
+    EXPECT_EQ(intro[43], ">name       Store the number on the top of the stack in name.");
+    for (size_t i = 0; i < constants; i++) {
+        const CatalogueEntry *entry = getCatalogueEntry(static_cast<int>(i));
+        const std::string &line = intro[38 + variables + i];
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.substr(0, 12), (std::string(entry->name) + "            ").substr(0, 12));
+        EXPECT_NE(line.find(entry->about), std::string::npos);
+        EXPECT_LT(line.size(), 80u);
+    }
+    EXPECT_EQ(intro[54], "c           299792458 m/s: the speed of light in vacuum");
+    EXPECT_EQ(intro[39 + variables + constants], "Available commands:");
+    EXPECT_EQ(intro[41 + variables + constants], "+           Add.");
+    EXPECT_EQ(intro[46 + variables + constants], "<space>     Push a number onto the top of the stack.");
 }
 
 } // namespace

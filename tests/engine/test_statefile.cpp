@@ -149,7 +149,7 @@ struct BadFile {
 const BadFile badFiles[] = {
     {"truncated", "the file ends in the middle of a line",
      [](const std::string &f) { writeFileText(f, "vexa-stack 1\nmodes\n1\n2\n0x1.8"); }},
-    {"wrong version", "version 7 is not one",
+    {"wrong version", "version 7 is newer than this vexa",
      [](const std::string &f) { writeFileText(f, "vexa-stack 7\nmodes\nend\n"); }},
     {"garbage", "not a vexa stack file",
      [](const std::string &f) { writeFileText(f, "#!/bin/sh\nrm -rf /\n"); }},

@@ -278,7 +278,8 @@ const std::string head = "vexa-stack 1\nmodes base=dec\n";
 const BadText badTexts[] = {
     {"an empty text", "", "line 1: the file ends early"},
     {"another format", "hello world\n", "line 1: not a vexa stack file"},
-    {"a later version", "vexa-stack 2\nmodes\nend\n", "line 1: version 2 is not one this vexa"},
+    {"a later version", "vexa-stack 3\nmodes\nend\n", "line 1: version 3 is newer than this vexa"},
+    {"no such version", "vexa-stack 0\nmodes\nend\n", "line 1: version 0 is not one this vexa"},
     {"no modes line", "vexa-stack 1\n1\nend\n", "line 2: the second line must be the modes line"},
     {"a mode with a bad value", "vexa-stack 1\nmodes base=ten\nend\n", "line 2: \"base=ten\" is no mode"},
     {"a format without its digits", "vexa-stack 1\nmodes format=fix\nend\n", "line 2: \"format=fix\" is no mode"},
