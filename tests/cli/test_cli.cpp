@@ -564,7 +564,8 @@ TEST(CliPaste, MegabyteOfGarbageEndsSane)
             garbage += " \n\t+-*/"[next() % 7];
         } else {
             char c = static_cast<char>(next() & 0xff);
-            garbage += c == 'q' ? 'Q' : c;
+            // Names have no case: neither q nor Q may type quit.
+            garbage += c == 'q' || c == 'Q' ? '?' : c;
         }
     }
     std::string screen = emptyLevels(8, 2) + row("1: ", "5");
