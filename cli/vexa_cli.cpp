@@ -1,7 +1,8 @@
 // vexa-cli: the calculator without a window, for scripts and end-to-end tests.
 // The texts of -e, or else standard input, are fed byte by byte through the
-// keyboard's character path, as a paste into the window would be; then the
-// display (or every stack value) is printed on standard output.
+// keyboard's character path, as keys typed into the window would be; with -w
+// they, and the files of -f, are read as words (engine/words), as a paste
+// is. Then the display (or every stack value) is printed on standard output.
 #include <cerrno>
 #include <csignal>
 #include <climits>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/frontend.h"
+#include "version.h"
 
 namespace {
 
@@ -23,18 +25,29 @@ constexpr long GRID_LIMIT = 10000;
 const char usageText[] =
     "usage: vexa-cli [--base bin|oct|dec|hex] [--angle deg|rad] [--coords rect|polar]\n"
     "                [--format std|fix:N|sci:N|eng:N] [--short] [--cols N] [--rows N]\n"
-    "                [--values] [--state FILE] [--no-undo] [--memory SIZE] [-e TEXT]...\n"
+    "                [--values] [--state FILE] [--no-undo] [--memory SIZE]\n"
+    "                [-w|--words] [-e TEXT]... [-f FILE]... [-h|--help] [-V|--version]\n"
     "Types each TEXT given with -e (a line still typed after it is entered), or\n"
     "else standard input, and prints the display of rows x cols cells (8 x 33\n"
     "unless given), or with --values every stack value, deepest first, after\n"
     "entering a line still typed at the end. Every error message is printed on\n"
-    "standard error as it happens; the status is then 1. The command vars prints\n"
-    "each variable's name and value, one a line, when it runs. With --state the\n"
-    "stack, modes and variables start from FILE and are saved back to it at the\n"
-    "end. One command may take the heap to SIZE bytes (K, M or G: powers of\n"
-    "1024; 0: no limit; half the memory by default). An interrupt (Ctrl+C)\n"
-    "stops the running command and the input (status 130), a second one the\n"
-    "program.\n";
+    "standard error as it happens; the status is then 1. With -w (--words) the\n"
+    "texts and standard input are read as words, as a script: a blank, tab or\n"
+    "line end only separates, '-4' and '_4' are numbers, '#' begins a comment,\n"
+    "and the first error stops the script (FILE:LINE:COLUMN on standard error).\n"
+    "-f FILE reads FILE as words ('-' for standard input), in order with the -e\n"
+    "texts. The command vars prints each variable's name and value, one a line,\n"
+    "when it runs. With --state the stack, modes and variables start from FILE\n"
+    "and are saved back to it at the end. One command may take the heap to SIZE\n"
+    "bytes (K, M or G: powers of 1024; 0: no limit; half the memory by default).\n"
+    "An interrupt (Ctrl+C) stops the running command and the input (status\n"
+    "130), a second one the program.\n";
+
+// A text to read: an -e text, or an -f file ("-" for standard input).
+struct Source {
+    bool file;
+    const char *text; // the -e text, or the file's name
+};
 
 struct CliOptions {
     int base = DECIMAL;
@@ -51,7 +64,8 @@ struct CliOptions {
     bool baseGiven = false, angleGiven = false, coordsGiven = false, formatGiven = false;
     bool undo = true;
     size_t memoryBudget = defaultMemoryBudget();
-    std::vector<const char *> expressions; // the -e texts, in order
+    bool words = false;                    // -w: the texts and standard input as words
+    std::vector<Source> sources;           // the -e texts and -f files, in order
 };
 
 // One word of an option and the mode it stands for.
@@ -159,14 +173,64 @@ bool isOption(const char *arg, const char *name, bool takesValue)
     return arg[length] == '\0' || (takesValue && arg[length] == '=');
 }
 
+[[noreturn]] void printHelp(void)
+{
+    fputs(usageText, stdout);
+    exit(0);
+}
+
+[[noreturn]] void printVersion(void)
+{
+    puts("vexa-cli " VEXA_VERSION);
+    exit(0);
+}
+
+// Short options, alone or together ("-wf FILE", the line "#!/usr/bin/vexa-cli
+// -wf" of a script): -w, -h and -V stand alone; -e and -f come last and take
+// the next argument, so a text glued on ("-e2") is refused, not guessed at.
+void readShortOptions(int argc, char **argv, int *i, CliOptions *options)
+{
+    const char *arg = argv[*i];
+    for (const char *p = arg + 1; *p; p++) {
+        switch (*p) {
+        case 'w':
+            options->words = true;
+            break;
+        case 'h':
+            printHelp();
+        case 'V':
+            printVersion();
+        case 'e':
+        case 'f': {
+            if (p[1])
+                failUsage("unknown option", arg);
+            if (*i + 1 >= argc)
+                failUsage(*p == 'e' ? "missing text for" : "missing file for",
+                          *p == 'e' ? "-e" : "-f");
+            options->sources.push_back(Source{*p == 'f', argv[++*i]});
+            return;
+        }
+        default: {
+            char option[3] = {'-', *p, '\0'};
+            failUsage("unknown option", p == arg + 1 ? arg : option);
+        }
+        }
+    }
+}
+
 CliOptions readOptions(int argc, char **argv)
 {
     CliOptions options;
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
         if (strcmp(arg, "--help") == 0) {
-            fputs(usageText, stdout);
-            exit(0);
+            printHelp();
+        } else if (strcmp(arg, "--version") == 0) {
+            printVersion();
+        } else if (strcmp(arg, "--words") == 0) {
+            options.words = true;
+        } else if (arg[0] == '-' && arg[1] != '-' && arg[1] != '\0') {
+            readShortOptions(argc, argv, &i, &options);
         } else if (isOption(arg, "--base", true)) {
             options.base = readModeWord(baseWords, takeOptionValue(argc, argv, &i, "--base"),
                                         "--base");
@@ -201,10 +265,6 @@ CliOptions readOptions(int argc, char **argv)
             options.values = true;
         } else if (strcmp(arg, "--no-undo") == 0) {
             options.undo = false;
-        } else if (strcmp(arg, "-e") == 0) {
-            if (i + 1 >= argc)
-                failUsage("missing text for", "-e");
-            options.expressions.push_back(argv[++i]);
         } else {
             failUsage("unknown option", arg);
         }
@@ -311,6 +371,91 @@ void feedInput(FILE *input)
         // One byte at a time, so that nothing after a typed "quit" is read.
         for (size_t k = 0; k < got && isFeeding(); k++)
             feedByte(&buffer[k], &place);
+    }
+}
+
+// A text read as words; the first bad word stops it and every text after
+// it, and is told as label:LINE:COLUMN.
+bool stoppedByWords = false;
+
+void readWordsText(const char *label, const char *text, size_t length)
+{
+    if (stoppedByWords || !isFeeding())
+        return;
+    static const WordsOptions script = {false, isFeeding};
+    WordsFailure failure;
+    if (readWords(text, length, &script, &failure))
+        return;
+    stoppedByWords = true;
+    errorsSeen++;
+    fprintf(stderr, "vexa-cli: %s:%ld:%ld: word \"%s\": %s\n", label, failure.line,
+            failure.column, failure.word, failure.message);
+}
+
+// A whole file ("-": standard input) read as words: a word, a matrix or a
+// complex value may span the pieces a pipe delivers.
+void readWordsFile(const char *name)
+{
+    if (stoppedByWords || !isFeeding())
+        return;
+    bool standardInput = strcmp(name, "-") == 0;
+    FILE *input = standardInput ? stdin : fopen(name, "rb");
+    if (!input) {
+        fprintf(stderr, "vexa-cli: %s: %s\n", name, strerror(errno));
+        errorsSeen++;
+        stoppedByWords = true;
+        return;
+    }
+    size_t size = 65536;
+    size_t length = 0;
+    char *text = static_cast<char *>(checkedMalloc(size, "Malloc"));
+    for (;;) {
+        if (length == size) {
+            size *= 2;
+            text = static_cast<char *>(checkedRealloc(text, size, "Malloc"));
+        }
+        size_t got = fread(text + length, 1, size - length, input);
+        if (got == 0)
+            break;
+        length += got;
+    }
+    bool failed = ferror(input) && !isStopRequested();
+    if (!standardInput)
+        fclose(input);
+    if (failed) {
+        fprintf(stderr, "vexa-cli: %s: %s\n", name, strerror(errno));
+        errorsSeen++;
+        stoppedByWords = true;
+    } else {
+        readWordsText(standardInput ? "-" : name, text, length);
+    }
+    free(text);
+}
+
+// The -e texts (as keys, or with -w as words) and the -f files, in order.
+void runSources(const CliOptions &options)
+{
+    int expression = 0;
+    for (const Source &source : options.sources) {
+        if (stoppedByWords)
+            return;
+        if (source.file) {
+            readWordsFile(source.text);
+            continue;
+        }
+        expression++;
+        char label[32];
+        if (options.words) {
+            snprintf(label, sizeof label, "-e %d", expression);
+            readWordsText(label, source.text, strlen(source.text));
+            continue;
+        }
+        // The newline after each text ends a word still being typed, so "-e 2 -e 3"
+        // pushes two numbers; on an empty line it would duplicate level 1, and
+        // "-e '2 3 +'" would leave 5 twice, so it is typed only after a word.
+        feedText(source.text, expression);
+        snprintf(label, sizeof label, "end of -e %d", expression);
+        enterPendingLine(label);
     }
 }
 
@@ -422,18 +567,13 @@ int main(int argc, char **argv)
     // The grid stays unsized while the input is fed, so the redraw after every
     // byte lays out nothing; long texts of complex values then see the final
     // width only when printed below.
-    if (options.expressions.empty()) {
-        feedInput(stdin);
+    if (options.sources.empty()) {
+        if (options.words)
+            readWordsFile("-");
+        else
+            feedInput(stdin);
     } else {
-        // The newline after each text ends a word still being typed, so "-e 2 -e 3"
-        // pushes two numbers; on an empty line it would duplicate level 1, and
-        // "-e '2 3 +'" would leave 5 twice, so it is typed only after a word.
-        for (size_t k = 0; k < options.expressions.size(); k++) {
-            feedText(options.expressions[k], static_cast<int>(k + 1));
-            char where[32];
-            snprintf(where, sizeof where, "end of -e %zu", k + 1);
-            enterPendingLine(where);
-        }
+        runSources(options);
     }
     // A script's last word, such as "2 sqrt" without a newline, would otherwise
     // wait in the entry line and be lost without a word. The screen shows the

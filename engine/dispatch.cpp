@@ -65,13 +65,12 @@ void enterText(const char *text)
         lookupCommand(text);
         return;
     }
-    char first = text[0];
-    if (!(isBaseDigit(first) || first == '-' || first == '+' || first == '.')) {
+    if (!startsNumber(text)) {
         runWord(text);
         return;
     }
     int consumed = 0;
-    Number *n = readNumber(text, &consumed);
+    Number *n = readTypedNumber(text, &consumed);
     if (!n) {
         setError("Error: Cannot read number.");
         return;
@@ -83,9 +82,25 @@ void enterText(const char *text)
         runWord(text + consumed);
 }
 
+static char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether the first n bytes of name and text agree without regard to case,
+// in ASCII only, so that no locale changes what a name finds.
+static bool startsWithName(const char *name, const char *text, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        if (lowerAscii(name[i]) != lowerAscii(text[i]))
+            return false;
+    return true;
+}
+
 // The entry whose name the text names, and how many entries it matches. A
 // unique prefix of a name finds it; a whole name wins at once, even when it
-// begins another name ("sqr" and "sqrt").
+// begins another name ("sqr" and "sqrt"). Case does not count: HP's users
+// type SWAP, the pad spells Swap, and no two names differ only in case.
 const Command *findCommand(const char *text, int *matches)
 {
     size_t n = strlen(text);
@@ -98,7 +113,7 @@ const Command *findCommand(const char *text, int *matches)
             if (!entry->name)
                 continue;
             size_t len = strlen(entry->name);
-            if (n > len || strncmp(entry->name, text, n) != 0)
+            if (n > len || !startsWithName(entry->name, text, n))
                 continue;
             found = entry;
             ++*matches;

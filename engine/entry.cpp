@@ -273,3 +273,104 @@ Number *readNumber(const char *text, int *consumed)
         *consumed = used;
     return setNumberDouble(newNumber(), value);
 }
+
+// The words the display writes for the kinds without a value.
+struct NamedValue {
+    const char *word;
+    size_t length;
+    bool nan; // NaN, else the unsigned Infinity
+};
+static const NamedValue namedValues[] = {{"NaN", 3, true}, {"Infinity", 8, false}};
+
+static const NamedValue *findNamedValue(const char *text)
+{
+    for (const NamedValue &named : namedValues)
+        if (strncmp(text, named.word, named.length) == 0)
+            return &named;
+    return nullptr;
+}
+
+// "0x", hexadecimal digits with an optional point, "p", an optionally signed
+// decimal exponent: C's exact form of a double, which Copy writes where the
+// base's own digits cannot hold the value. The exponent is required, so no
+// text that read otherwise before ("0x1" followed by a name) changes.
+static int readHexFloat(const char *text, double *value)
+{
+    if (text[0] != '0' || text[1] != 'x')
+        return 0;
+    const char *p = text + 2;
+    int digits = 0;
+    for (; digitValue(*p, 16) >= 0; p++)
+        digits++;
+    if (*p == '.')
+        for (p++; digitValue(*p, 16) >= 0; p++)
+            digits++;
+    if (digits == 0 || *p != 'p')
+        return 0;
+    p++;
+    if (*p == '+' || *p == '-')
+        p++;
+    if (!isDecimalDigit(*p))
+        return 0;
+    while (isDecimalDigit(*p))
+        p++;
+    *value = strtod(text, nullptr);
+    return static_cast<int>(p - text);
+}
+
+static bool isSign(char c)
+{
+    return c == '-' || c == '+' || c == '_';
+}
+
+// A sign is a number's only before what begins one: "-" alone or "--5" is not.
+static bool signsNumber(const char *text)
+{
+    return isSign(text[0]) && (isBaseDigit(text[1]) || text[1] == '.');
+}
+
+static Number *readUnsignedNumber(const char *text, int *consumed)
+{
+    const NamedValue *named = findNamedValue(text);
+    if (named) {
+        *consumed = static_cast<int>(named->length);
+        Real r = {named->nan ? REAL_NAN : REAL_INFINITY, 0.0};
+        return setNumberReal(newNumber(), &r);
+    }
+    double value;
+    int used = readHexFloat(text, &value);
+    if (used > 0) {
+        *consumed = used;
+        return setNumberDouble(newNumber(), value);
+    }
+    return readNumber(text, consumed);
+}
+
+Number *readTypedNumber(const char *text, int *consumed)
+{
+    int used = 0;
+    if (!text)
+        return nullptr;
+    if (!signsNumber(text)) {
+        Number *n = readUnsignedNumber(text, &used);
+        if (n && consumed)
+            *consumed = used;
+        return n;
+    }
+    Number *n = readUnsignedNumber(text + 1, &used);
+    if (!n)
+        return nullptr;
+    Real *r = getNumberReal(n);
+    if (text[0] != '+' && r->type == REAL_FINITE)
+        r->value = -r->value;
+    if (consumed)
+        *consumed = used + 1;
+    return n;
+}
+
+bool startsNumber(const char *text)
+{
+    char first = text[0];
+    return isBaseDigit(first) || first == '-' || first == '+' || first == '.' ||
+           signsNumber(text) || findNamedValue(text);
+}

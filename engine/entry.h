@@ -24,3 +24,14 @@ void clearEntry(void);
 // owned by the caller and the count of bytes used, or null.
 Number *readNumber(const char *text, int *consumed);
 int isBaseDigit(char c);
+
+// A number as a person writes one, the reading that the entry line and the
+// words reader share: what readNumber reads, and in every base a sign ("-",
+// "+" or dc's "_") before a digit of the base or a point, the hexadecimal
+// floating form with its exponent ("0x1.8p+1", "-0x1p-3"), and the words the
+// display writes for the two kinds without a value, "NaN" and "Infinity". A
+// new REAL Number owned by the caller and the count of bytes used, or null.
+Number *readTypedNumber(const char *text, int *consumed);
+// Whether a text entered is read as a number first (and the rest as a
+// command name), rather than as a command name.
+bool startsNumber(const char *text);

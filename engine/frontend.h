@@ -16,6 +16,10 @@
 // for bytes as typed (one redraw at the end).
 #include "engine/keyboard.h"
 
+// Text that arrives whole, read as words: feedWords for a paste, readWords
+// (with the place of a bad word) for vexa-cli's scripts.
+#include "engine/words.h"
+
 // The button pad walks commandTable's first padRowCount rows and passes each
 // button's entry to its callback (commandCB, charCB or negCB).
 #include "engine/cmdtable.h"
@@ -36,6 +40,9 @@
 
 // copyText: what Edit -> Copy puts on CLIPBOARD (the block, or level 1).
 #include "engine/copytext.h"
+// writeValueText: a value's text that reads back bit for bit (Copy's, and
+// the words fuzz target's round trip).
+#include "engine/valuetext.h"
 
 // The menus set the modes (setBaseMode, setRadixMode, setPolarMode and the
 // mode values; setFormatMode for vexa-cli --format); the mode display shows

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/support.h"
+#include "version.h"
 
 namespace {
 
@@ -180,6 +184,18 @@ struct SessionCase {
     int status;
 };
 
+template <size_t N>
+void expectSessions(const SessionCase (&cases)[N])
+{
+    for (const SessionCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun run = runCli(c.args, c.input);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.status, c.status);
+    }
+}
+
 TEST(CliSession, PrintsDisplayOrValues)
 {
     const SessionCase cases[] = {
@@ -292,13 +308,7 @@ TEST(CliSession, PrintsDisplayOrValues)
         {"quit, then the screen", {}, "7 quit\nxyz\n", emptyLevels(8, 2) + row("1: ", "7"), "",
          0},
     };
-    for (const SessionCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        CliRun run = runCli(c.args, c.input);
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(run.status, c.status);
-    }
+    expectSessions(cases);
 }
 
 struct ErrorCase {
@@ -518,6 +528,9 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2)
         {"unknown format", {"--format", "gen:2"}, "gen:2"},
         {"-e without its text", {"--values", "-e"}, "-e"},
         {"-e glued to its text", {"-e2"}, "-e2"},
+        {"-f without its file", {"-f"}, "-f"},
+        {"-f before another option", {"-fw", "x"}, "-fw"},
+        {"an unknown short option", {"-wx"}, "-x"},
         {"memory without a size", {"--memory"}, "--memory"},
         {"memory in a unit unknown", {"--memory", "5T"}, "5T"},
         {"memory negative", {"--memory=-1"}, "-1"},
@@ -532,12 +545,74 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2)
     }
 }
 
-TEST(CliUsage, HelpGoesToStandardOutput)
+TEST(CliUsage, HelpAndVersionGoToStandardOutput)
 {
-    CliRun run = runCli({"--help"}, "1\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("usage: vexa-cli", 0), 0u) << run.out;
-    EXPECT_EQ(run.err, "");
+    for (const char *option : {"--help", "-h", "-wh"}) {
+        SCOPED_TRACE(option);
+        CliRun run = runCli({option}, "1\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind("usage: vexa-cli", 0), 0u) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+    for (const char *option : {"--version", "-V"}) {
+        SCOPED_TRACE(option);
+        CliRun run = runCli({"--values", option}, "1\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "vexa-cli " VEXA_VERSION "\n");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// ---------------------------------------------------------------- words
+
+std::string writeScript(const std::string &name, const std::string &text)
+{
+    std::string path = stateHome() + "/" + name;
+    writeFileText(path, text);
+    return path;
+}
+
+TEST(CliWords, ScriptsReadAsWords)
+{
+    std::string script = writeScript("script.vx", "# a sum\n1 2 +\n3 *\n");
+    std::string bad = writeScript("bad.vx", "1 2\n  4 frob 5\n");
+    const SessionCase cases[] = {
+        {"dc's line", {"-w", "--values", "-e", "1 2 + 3 *"}, "", "9\n", "", 0},
+        {"standard input", {"--words", "--values"}, "2 3 +\n", "5\n", "", 0},
+        {"a column", {"-w", "--values"}, "12.5\n3\n-4\n0.5", "12.5\n3\n-4\n0.5\n", "", 0},
+        {"the key model keeps its Enter", {"--values", "-e", "1 2 + 3 *"}, "", "3\n9\n", "", 0},
+        {"a file", {"--values", "-f", script}, "", "9\n", "", 0},
+        {"a file and texts in order", {"-w", "--values", "-e", "10", "-f", script, "-e", "-"},
+         "", "1\n", "", 0},
+        {"standard input as a file", {"--values", "-f", "-"}, "4 sqrt", "2\n", "", 0},
+        {"the first error stops", {"-w", "--values", "-e", "1 2", "-e", "3 foo 4", "-e", "5"}, "",
+         "1\n2\n3\n", "vexa-cli: -e 2:1:3: word \"foo\": Unrecognized command.\n", 1},
+        {"an error in a file", {"--values", "-f", bad}, "", "1\n2\n4\n",
+         "vexa-cli: " + bad + ":2:5: word \"frob\": Unrecognized command.\n", 1},
+        {"an error on standard input", {"-w", "--values"}, "1\n+ +", "1\n",
+         "vexa-cli: -:2:1: word \"+\": + Error: Too few Arguments.\n", 1},
+        {"a file that is not there", {"--values", "-f", stateHome() + "/none", "-e", "1"}, "", "",
+         "vexa-cli: " + stateHome() + "/none: No such file or directory\n", 1},
+    };
+    expectSessions(cases);
+}
+
+// The kernel runs "#!/usr/bin/vexa-cli -wf" as vexa-cli -wf SCRIPT ARGS.
+TEST(CliWords, ScriptStartsWithItsInterpreterLine)
+{
+    std::string script =
+        writeScript("hypot", std::string("#!") + VEXA_CLI_PATH + " -wf\n3 sqr 4 sqr + sqrt\n");
+    ASSERT_EQ(chmod(script.c_str(), 0700), 0);
+    std::string command = "XDG_STATE_HOME='" + stateHome() + "' '" + script + "' --values 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char chunk[256];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        out.append(chunk, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(out, "5\n");
 }
 
 // A megabyte of noise pasted in must neither crash nor hang the calculator, and
@@ -564,7 +639,8 @@ TEST(CliPaste, MegabyteOfGarbageEndsSane)
             garbage += " \n\t+-*/"[next() % 7];
         } else {
             char c = static_cast<char>(next() & 0xff);
-            garbage += c == 'q' ? 'Q' : c;
+            // Names have no case: neither q nor Q may type quit.
+            garbage += c == 'q' || c == 'Q' ? '?' : c;
         }
     }
     std::string screen = emptyLevels(8, 2) + row("1: ", "5");

@@ -175,9 +175,12 @@ TEST(CommandLookup, PrefixesWholeNamesAndCase)
         {"qui", "quit", 1},
         {"quitx", nullptr, 0},    // longer than every name
         {"xyz", nullptr, 0},
-        {"Sin", nullptr, 0},      // exact case only
-        {"SIN", nullptr, 0},
-        {"Q", nullptr, 0},
+        {"Sin", "sin", 1},        // case does not count
+        {"SIN", "sin", 1},
+        {"SwAp", "swap", 1},
+        {"Q", "quit", 1},
+        {"SQR", "sqr", 1},        // a whole name still wins in capitals
+        {"S", nullptr, 6},
         {"Enter", nullptr, 0},    // labels are not names
         {"+", nullptr, 0},
         {"1/x", nullptr, 0},
@@ -205,7 +208,8 @@ TEST(CommandLookup, MessagesCarryTheTypedText)
         {"co", "co: Ambigious command name."},
         {"m", "m: Ambigious command name."},
         {"xyz", "xyz: Unrecognized command."},
-        {"Sin", "Sin: Unrecognized command."},
+        {"Sinx", "Sinx: Unrecognized command."},
+        {"CO", "CO: Ambigious command name."},
         {"%s%n", "%s%n: Unrecognized command."}, // the text is data, not a format
     };
     for (const Case &c : cases) {
@@ -304,7 +308,17 @@ TEST(EnterText, NumbersThenNames)
         {"hex ambiguous prefix", HEXADECIMAL, "dep", {"0x0"}, ""},
         {"hex exponent is a digit", HEXADECIMAL, "1e+", {"0x1e"}, "+: Unrecognized command."},
         {"hex name without a digit", HEXADECIMAL, "pi", {"0x3"}, ""},
-        {"hex sign gives nothing", HEXADECIMAL, "-1", {}, "Error: Cannot read number."},
+        {"hex sign", HEXADECIMAL, "-1f", {"-0x1f"}, ""},
+        {"dc's sign", DECIMAL, "_4.5", {"-4.5"}, ""},
+        {"dc's sign in hex", HEXADECIMAL, "_ff", {"-0xff"}, ""},
+        {"dc's sign alone is a name", DECIMAL, "_", {}, "_: Unrecognized command."},
+        {"sign before a name is no number", HEXADECIMAL, "-x", {}, "Error: Cannot read number."},
+        {"hexadecimal floating form", DECIMAL, "0x1.8p+1", {"3"}, ""},
+        {"hexadecimal floating form in binary", BINARY, "-0x1p+2", {"-100"}, ""},
+        {"hexadecimal without its exponent", HEXADECIMAL, "0x1p", {"0x1"}, "p: Ambigious command name."},
+        {"NaN", DECIMAL, "NaN", {"NaN"}, ""},
+        {"Infinity in hex", HEXADECIMAL, "Infinity", {"Infinity"}, ""},
+        {"Infinity then a name", DECIMAL, "-Infinityinv", {"NaN"}, ""},
         {"binary stops at 2", BINARY, "1012", {"101"}, "2: Unrecognized command."},
         {"octal stops at 8", OCTAL, "78", {"07"}, "8: Unrecognized command."},
         {"octal 9 is a name", OCTAL, "9", {}, "9: Unrecognized command."},

@@ -1,0 +1,454 @@
+// The words reader. A plain word goes through the entry line's own reading
+// (enterText: a number, a number and a command name, or a name), so that a
+// form the entry line learns is a word at once. Complex values and matrices
+// are read here, because the display writes them across blanks and lines.
+// Matrices nest by a stack of frames of their own, never by recursion.
+#include "engine/words.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/commands.h"
+#include "engine/dispatch.h"
+#include "engine/entry.h"
+#include "engine/errorline.h"
+#include "engine/history.h"
+#include "engine/interrupt.h"
+#include "engine/lcdgrid.h"
+#include "engine/stack.h"
+#include "numbers/cmplx.h"
+#include "numbers/number.h"
+#include "numbers/stopcheck.h"
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+bool isSeparator(char c)
+{
+    return isBlank(c) || isLineEnd(c);
+}
+
+// Brackets and parentheses end a word and are words of their own.
+bool isDelimiter(char c)
+{
+    return isSeparator(c) || c == '[' || c == ']' || c == '(' || c == ')';
+}
+
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool isUtf8(const char *text, size_t length)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+    const unsigned char *end = p + length;
+    while (p < end) {
+        unsigned char c = *p++;
+        if (c < 0x80)
+            continue;
+        int more;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0)
+                low = 0xA0;
+            if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0)
+                low = 0x90;
+            if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        for (int k = 0; k < more; k++, low = 0x80, high = 0xBF) {
+            if (p >= end || *p < low || *p > high)
+                return false;
+            p++;
+        }
+    }
+    return true;
+}
+
+// The reader's place in the text; lines and columns count from 1, a CR LF
+// pair or a lone CR is one line end.
+struct Cursor {
+    const char *p;
+    const char *end;
+    long line;
+    long column;
+};
+
+void advance(Cursor *c)
+{
+    char ch = *c->p++;
+    if (ch == '\n' || (ch == '\r' && !(c->p < c->end && *c->p == '\n'))) {
+        c->line++;
+        c->column = 1;
+    } else {
+        c->column++;
+    }
+}
+
+// A word and where it begins.
+struct Word {
+    const char *start;
+    size_t length;
+    long line;
+    long column;
+};
+
+// A matrix being read: its elements so far, row by row, and where it began.
+struct MatrixFrame {
+    std::vector<Number *> elements;
+    int rows;        // rows closed
+    int cols;        // the first row's length; every row must have it
+    int rowCount;    // elements in the row being read
+    Word open;       // the "[" itself
+    Word rowStart;   // the row's first element
+};
+
+struct Reader {
+    Cursor at;
+    const WordsOptions *options;
+    std::vector<MatrixFrame> frames;
+    WordsFailure *failure;
+    bool failed;
+};
+
+// The word as a message shows it: cut, and with its unprintable bytes (and
+// all bytes of a text that is not UTF-8) written as \xNN.
+void showWord(const Word &w, char *out, size_t size)
+{
+    bool utf8 = isUtf8(w.start, w.length);
+    size_t n = 0;
+    for (size_t i = 0; i < w.length && n + 8 < size; i++) {
+        unsigned char c = static_cast<unsigned char>(w.start[i]);
+        if (n >= WORDS_SHOWN_MAX) {
+            memcpy(out + n, "...", 3);
+            n += 3;
+            break;
+        }
+        if (c < 0x20 || c == 0x7F || c == '"' || c == '\\' || (c >= 0x80 && !utf8))
+            n += static_cast<size_t>(snprintf(out + n, size - n, "\\x%02x", c));
+        else
+            out[n++] = static_cast<char>(c);
+    }
+    out[n] = '\0';
+}
+
+void fail(Reader *r, const Word &w, const char *message)
+{
+    r->failed = true;
+    WordsFailure *f = r->failure;
+    f->line = w.line;
+    f->column = w.column;
+    showWord(w, f->word, sizeof f->word);
+    snprintf(f->message, sizeof f->message, "%s", message);
+}
+
+// A command's own message after a failed word, without the word in front
+// ("foo: Unrecognized command." of the word foo).
+void failWithErrorLine(Reader *r, const Word &w)
+{
+    const char *message = getErrorText();
+    if (strncmp(message, w.start, w.length) == 0 && message[w.length] == ':' &&
+        message[w.length + 1] == ' ')
+        message += w.length + 2;
+    fail(r, w, message);
+}
+
+// The stop a long paste or script is told, between its words.
+bool checkStop(Reader *r, const Word &w)
+{
+    // A request (SIGINT) is seen at once; the frame then gives its reason.
+    if (!(isStopRequested() ? isCommandStopped() : mustStop()))
+        return false;
+    fail(r, w, getStopReason() == STOP_MEMORY ? "Error: Not enough memory."
+                                              : "Error: Interrupted.");
+    return true;
+}
+
+// A word that reads whole as a number, or null.
+Number *readWholeNumber(const std::string &text)
+{
+    int used = 0;
+    Number *n = readTypedNumber(text.c_str(), &used);
+    if (n && static_cast<size_t>(used) != text.size()) {
+        freeNumber(n);
+        n = nullptr;
+    }
+    return n;
+}
+
+// A value a word made: pushed at the top, or an element of the open matrix.
+void placeValue(Reader *r, Number *n)
+{
+    if (r->frames.empty()) {
+        pushStack(n);
+        recordStep(nullptr, 0, 1);
+        return;
+    }
+    MatrixFrame &m = r->frames.back();
+    m.elements.push_back(n);
+    m.rowCount++;
+}
+
+// "(a, b)" with blanks and line ends anywhere between, the form the display
+// writes in the coordinates of the current mode.
+void readComplex(Reader *r, const Word &open)
+{
+    const char *start = r->at.p;
+    const char *close = static_cast<const char *>(memchr(start, ')', r->at.end - start));
+    Word whole = {open.start, static_cast<size_t>((close ? close + 1 : r->at.end) - open.start),
+                  open.line, open.column};
+    if (!close) {
+        fail(r, whole, "Unclosed (.");
+        return;
+    }
+    const char *comma = static_cast<const char *>(memchr(start, ',', close - start));
+    Number *parts[2] = {nullptr, nullptr};
+    if (comma && !memchr(comma + 1, ',', close - comma - 1)) {
+        const char *from[2] = {start, comma + 1};
+        const char *to[2] = {comma, close};
+        for (int k = 0; k < 2; k++) {
+            const char *a = from[k];
+            const char *b = to[k];
+            while (a < b && isSeparator(*a))
+                a++;
+            while (b > a && isSeparator(b[-1]))
+                b--;
+            std::string text(a, b);
+            if (!text.empty() && text.find('\0') == std::string::npos)
+                parts[k] = readWholeNumber(text);
+        }
+    }
+    while (r->at.p <= close)
+        advance(&r->at);
+    if (!parts[0] || !parts[1]) {
+        freeNumber(parts[0]);
+        freeNumber(parts[1]);
+        fail(r, whole, "Not a complex number.");
+        return;
+    }
+    Cmplx *z = setCmplxModeReal(newCmplx(), getNumberReal(parts[0]), getNumberReal(parts[1]));
+    freeNumber(parts[0]);
+    freeNumber(parts[1]);
+    placeValue(r, wrapNumberCmplx(z));
+}
+
+void freeFrames(Reader *r)
+{
+    for (MatrixFrame &m : r->frames)
+        for (Number *n : m.elements)
+            freeNumber(n);
+    r->frames.clear();
+}
+
+// A line end or "]" ends the row being read; an empty row is no row.
+void closeRow(Reader *r)
+{
+    MatrixFrame &m = r->frames.back();
+    if (m.rowCount == 0)
+        return;
+    if (m.rows == 0) {
+        m.cols = m.rowCount;
+    } else if (m.rowCount != m.cols) {
+        Word row = m.rowStart;
+        fail(r, row, "Rows of different lengths.");
+        return;
+    }
+    m.rows++;
+    m.rowCount = 0;
+}
+
+void closeMatrix(Reader *r, const Word &close)
+{
+    closeRow(r);
+    if (r->failed)
+        return;
+    MatrixFrame &m = r->frames.back();
+    if (m.rows == 0) {
+        fail(r, close, "An empty matrix.");
+        return;
+    }
+    Matrix *matrix = newShapedMatrix(m.rows, m.cols);
+    for (size_t k = 0; k < m.elements.size(); k++)
+        matrix->elements[k] = m.elements[k];
+    r->frames.pop_back();
+    placeValue(r, wrapNumberMatrix(matrix));
+}
+
+void openMatrix(Reader *r, const Word &open)
+{
+    MatrixFrame m;
+    m.rows = m.cols = m.rowCount = 0;
+    m.open = open;
+    m.rowStart = open;
+    r->frames.push_back(std::move(m));
+}
+
+// The operators, which have keys and buttons but no names: as words of a
+// text ("2 3 +") they run as their keys do.
+struct OperatorWord {
+    const char *word;
+    void (*action)(void);
+};
+const OperatorWord operatorWords[] = {{"+", addCmd}, {"-", subCmd}, {"*", mulCmd}, {"/", divCmd}};
+
+bool runOperatorWord(const std::string &text)
+{
+    for (const OperatorWord &op : operatorWords)
+        if (text == op.word) {
+            Command entry = {op.word, nullptr, nullptr, commandCB, op.action};
+            commandCB(nullptr, &entry, nullptr);
+            return true;
+        }
+    return false;
+}
+
+// A word with no bracket: inside a matrix it must be a number; outside it is
+// entered as the entry line would enter it.
+void readPlainWord(Reader *r, const Word &w)
+{
+    if (memchr(w.start, '\0', w.length)) {
+        fail(r, w, "Text with a NUL byte.");
+        return;
+    }
+    if (!isUtf8(w.start, w.length)) {
+        fail(r, w, "Text that is not UTF-8.");
+        return;
+    }
+    std::string text(w.start, w.length);
+    if (!r->frames.empty()) {
+        Number *n = readWholeNumber(text);
+        if (!n) {
+            fail(r, w, "Not a number, in a matrix.");
+            return;
+        }
+        MatrixFrame &m = r->frames.back();
+        if (m.rowCount == 0)
+            m.rowStart = w;
+        placeValue(r, n);
+        return;
+    }
+    bool last = w.start + w.length == r->at.end;
+    if (last && r->options->keepLastNumber && w.length <= static_cast<size_t>(ENTRY_MAX)) {
+        Number *n = readWholeNumber(text);
+        if (n) {
+            freeNumber(n);
+            for (char c : text)
+                insertEntryChar(c);
+            return;
+        }
+    }
+    clearError();
+    if (!runOperatorWord(text))
+        enterText(text.c_str());
+    if (hasError())
+        failWithErrorLine(r, w);
+}
+
+// "#" and the rest of its line, unless the word reads as a number (a form
+// that some later notation may begin with "#").
+bool isComment(const Word &w)
+{
+    if (w.start[0] != '#')
+        return false;
+    std::string text(w.start, w.length);
+    return !startsNumber(text.c_str());
+}
+
+void skipLine(Cursor *c)
+{
+    while (c->p < c->end && !isLineEnd(*c->p))
+        advance(c);
+}
+
+void readAll(Reader *r)
+{
+    Cursor &at = r->at;
+    while (!r->failed && at.p < at.end) {
+        char c = *at.p;
+        if (isSeparator(c)) {
+            bool lineEnd = isLineEnd(c);
+            advance(&at);
+            if (lineEnd && !r->frames.empty())
+                closeRow(r);
+            continue;
+        }
+        Word w = {at.p, 1, at.line, at.column};
+        if (r->options->keepGoing && !r->options->keepGoing())
+            return;
+        if (checkStop(r, w))
+            return;
+        if (c == '[' || c == ']' || c == '(' || c == ')') {
+            advance(&at);
+            if (c == '[')
+                openMatrix(r, w);
+            else if (c == '(')
+                readComplex(r, w);
+            else if (c == ']' && !r->frames.empty())
+                closeMatrix(r, w);
+            else
+                fail(r, w, c == ']' ? "Unmatched ]." : "Unmatched ).");
+            continue;
+        }
+        const char *start = at.p;
+        while (at.p < at.end && !isDelimiter(*at.p))
+            advance(&at);
+        w.length = static_cast<size_t>(at.p - start);
+        if (isComment(w))
+            skipLine(&at);
+        else
+            readPlainWord(r, w);
+    }
+    if (!r->failed && !r->frames.empty())
+        fail(r, r->frames.back().open, "Unclosed [.");
+}
+
+} // namespace
+
+int readWords(const char *text, size_t length, const WordsOptions *options,
+              WordsFailure *failure)
+{
+    static const WordsOptions plain = {false, nullptr};
+    WordsFailure own;
+    Reader r = {{text, text + length, 1, 1}, options ? options : &plain, {},
+                failure ? failure : &own, false};
+    beginStepGroup();
+    beginCommandFrame();
+    enterEntry();
+    readAll(&r);
+    freeFrames(&r);
+    endCommandFrame();
+    endStepGroup();
+    if (!r.failed)
+        return 1;
+    formatError("%ld:%ld: word \"%s\": %s", r.failure->line, r.failure->column, r.failure->word,
+                r.failure->message);
+    return 0;
+}
+
+void feedWords(const char *text, size_t length)
+{
+    static const WordsOptions paste = {true, nullptr};
+    clearError();
+    holdLCDRedraw();
+    readWords(text, length, &paste, nullptr);
+    releaseLCDRedraw();
+}
