@@ -15,6 +15,8 @@ constexpr size_t LARGEST_TEXT = INT_MAX;
 struct Transfer {
     PasteDone done;
     void *closure;
+    XtAppContext app;
+    bool ended;  // done has been called: what the toolkit still hands over is dropped
     Atom utf8;   // UTF8_STRING; a piece of this type or STRING, in bytes, is text
     char *bytes; // what arrived so far, from XtMalloc; null before the first piece
     size_t length;
@@ -22,13 +24,24 @@ struct Transfer {
     bool tooLarge;
 };
 
+void freeTransfer(XtPointer clientData, XtIntervalId *)
+{
+    XtFree(reinterpret_cast<char *>(clientData));
+}
+
+// The record outlives the call that ends it: for a reply of no bytes the
+// toolkit calls receivePiece twice with nothing (the reply, then its end), and
+// a text of no bytes cannot be told from the end of one. It is freed once the
+// toolkit is back in its loop and done with the request.
 void finish(Transfer *t, PasteOutcome outcome)
 {
     if (outcome == PASTE_TEXT && t->length == 0)
         outcome = PASTE_NO_TEXT;
+    t->ended = true;
     t->done(outcome == PASTE_TEXT ? t->bytes : nullptr, t->length, outcome, t->closure);
     XtFree(t->bytes);
-    XtFree(reinterpret_cast<char *>(t));
+    t->bytes = nullptr;
+    XtAppAddTimeOut(t->app, 0, freeTransfer, t);
 }
 
 // Appends a piece, growing the buffer by doubling but never past the budget;
@@ -66,6 +79,10 @@ void receivePiece(Widget, XtPointer clientData, Atom *, Atom *type, XtPointer va
                   unsigned long *length, int *format)
 {
     Transfer *t = static_cast<Transfer *>(clientData);
+    if (t->ended) {
+        XtFree(static_cast<char *>(value));
+        return;
+    }
     unsigned long n = value ? *length : 0;
     bool isText = (*type == XA_STRING || *type == t->utf8) && *format == 8;
     if (isText && n > 0)
@@ -95,8 +112,8 @@ void receiveSelectionText(Widget widget, Atom selection, Atom target, Time time,
                           void *closure)
 {
     Transfer *t = reinterpret_cast<Transfer *>(XtMalloc(sizeof(Transfer)));
-    *t = Transfer{done, closure, XInternAtom(XtDisplay(widget), "UTF8_STRING", False), nullptr, 0,
-                  0, false};
+    *t = Transfer{done, closure, XtWidgetToApplicationContext(widget), false,
+                  XInternAtom(XtDisplay(widget), "UTF8_STRING", False), nullptr, 0, 0, false};
     Window owner = XGetSelectionOwner(XtDisplay(widget), selection);
     if (owner != None && XtWindowToWidget(XtDisplay(widget), owner))
         XtGetSelectionValue(widget, selection, target, receiveWhole, t, time);

@@ -3,7 +3,7 @@
 // another owner, pastes with the middle button from PRIMARY and CLIPBOARD
 // (xclip and GTK 4 owners, large texts), owners that fail, clicks on the
 // entry line, and Edit -> Copy and Paste with CLIPBOARD, by keys and menu.
-#include <gtest/gtest.h>
+#include "tests/ui/uitest.h"
 
 #include <sys/resource.h>
 
@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/harness.h"
 #include "tests/ui/menudriver.h"
 #include "tests/sumtext.h"
 
@@ -140,7 +139,8 @@ protected:
     }
     void TearDown() override
     {
-        closeVexa(app);
+        // Under ASan this also checks that nothing a paste took is left behind.
+        closeVexaExpectingSuccess(app);
         stopServer(server);
         for (const std::string &path : tempFiles)
             unlink(path.c_str());
@@ -658,13 +658,14 @@ struct TestOwner {
     Window window = 0;
 };
 
-TestOwner *startTestOwner(UiServer *server)
+TestOwner *startTestOwner(UiServer *server, const char *selection = "PRIMARY")
 {
     TestOwner *owner = new TestOwner;
     owner->display = XOpenDisplay(server->name.c_str());
     owner->window = XCreateSimpleWindow(owner->display, DefaultRootWindow(owner->display), 0, 0, 1,
                                         1, 0, 0, 0);
-    XSetSelectionOwner(owner->display, XA_PRIMARY, owner->window, CurrentTime);
+    XSetSelectionOwner(owner->display, XInternAtom(owner->display, selection, False), owner->window,
+                       CurrentTime);
     XSync(owner->display, False);
     return owner;
 }
@@ -878,6 +879,64 @@ TEST_F(SelectionTest, FailingOwnersPasteNothingAndTheCalculatorGoesOn)
     settle(server, 300);
     typeText(server, " ");
     EXPECT_TRUE(showsTop("8")) << lcdDump(server, app);
+    EXPECT_EQ(appStderr(app), "");
+}
+
+// An empty selection pastes nothing, by every way of pasting, whoever owns it:
+// xclip, or an owner that answers both text types with no bytes; the other
+// selection is asked after it as after any selection without text.
+TEST_F(SelectionTest, EmptySelectionsPasteNothing)
+{
+    start();
+    xclipIn("");
+    xclipIn("", "clipboard");
+    typeText(server, "5 ");
+    int top = 5;
+    for (const char *way :
+         {"button 2", "shift+Insert", "ctrl+v", "shift+ctrl+v", "menu", "mnemonics"}) {
+        SCOPED_TRACE(way);
+        if (std::string(way) == "button 2")
+            clickCell(10, 3, 2);
+        else
+            chooseEditItem(way, PASTE_ITEM, "p");
+        typeText(server, "1+");
+        EXPECT_TRUE(showsTop(std::to_string(++top))) << lcdDump(server, app);
+        ASSERT_TRUE(isRunning(app)) << appStderr(app);
+    }
+
+    // The way that asks the empty selection first, then the other, which
+    // holds "2 *" of xclip.
+    struct Case {
+        const char *name;
+        bool middleButton; // PRIMARY first; else Ctrl+v, CLIPBOARD first
+        bool byTestOwner;  // the empty selection's owner; else xclip
+        const char *top;
+    } cases[] = {
+        {"button 2, PRIMARY of xclip", true, false, "22"},
+        {"Ctrl+v, CLIPBOARD of xclip", false, false, "44"},
+        {"button 2, PRIMARY of an owner", true, true, "88"},
+        {"Ctrl+v, CLIPBOARD of an owner", false, true, "176"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        xclipIn("2 *", c.middleButton ? "clipboard" : "primary");
+        TestOwner *owner = nullptr;
+        if (c.byTestOwner)
+            owner = startTestOwner(server, c.middleButton ? "PRIMARY" : "CLIPBOARD");
+        else
+            xclipIn("", c.middleButton ? "primary" : "clipboard");
+        if (c.middleButton)
+            clickCell(10, 3, 2);
+        else
+            ASSERT_TRUE(pressKey(server, "ctrl+v"));
+        if (owner) {
+            EXPECT_TRUE(serveRequest(owner, OwnerWay::AnswerAtOnce, ""));
+            EXPECT_TRUE(serveRequest(owner, OwnerWay::AnswerAtOnce, "", "STRING"));
+        }
+        EXPECT_TRUE(showsTop(c.top)) << lcdDump(server, app);
+        if (owner)
+            stopTestOwner(owner);
+    }
     EXPECT_EQ(appStderr(app), "");
 }
 
