@@ -13,6 +13,7 @@
 
 #include "engine/frontend.h"
 #include "ui/main.h"
+#include "ui/popupfocus.h"
 #include "ui/resourceargs.h"
 
 static Widget helpShell;
@@ -69,6 +70,7 @@ static Widget createShell(const TextWindow &window)
     Atom deleteWindow =
         XmInternAtom(XtDisplay(shell), const_cast<char *>("WM_DELETE_WINDOW"), False);
     XmAddWMProtocolCallback(shell, deleteWindow, dismissCB, shell);
+    returnKeysAfter(shell);
     return shell;
 }
 

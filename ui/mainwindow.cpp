@@ -10,6 +10,7 @@
 #include "ui/lcd.h"
 #include "ui/menubar.h"
 #include "ui/modedisplay.h"
+#include "ui/popupfocus.h"
 
 static Widget menuBar;
 static Widget modeLine;
@@ -23,6 +24,7 @@ Widget createMainWindow(Widget shell)
     modeLine = createModeDisplay(form);
     Widget lcd = createLCD(form);
     buttonPad = createButtonPad(form);
+    setKeyboardHome(shell, lcd);
 
     // The LCD is tied to both neighbours, so it alone takes spare height.
     XtVaSetValues(modeLine,

@@ -14,6 +14,7 @@
 #include "engine/frontend.h"
 #include "ui/helpwindows.h"
 #include "ui/modedisplay.h"
+#include "ui/popupfocus.h"
 #include "ui/session.h"
 #include "ui/resourceargs.h"
 #include "ui/selection.h"
@@ -168,7 +169,10 @@ static void createItems(Widget pulldown, const Cascade &cascade, MenuChildren *c
 
 static Widget createPulldown(Widget parent, const Cascade &cascade)
 {
-    return XmCreatePulldownMenu(parent, const_cast<char *>(cascade.pulldownName), nullptr, 0);
+    Widget pulldown =
+        XmCreatePulldownMenu(parent, const_cast<char *>(cascade.pulldownName), nullptr, 0);
+    returnKeysAfter(pulldown);
+    return pulldown;
 }
 
 // A cascade's pull-down menu holds its items, then its own cascades, each built

@@ -393,6 +393,42 @@ inline Window waitForWindowTitled(UiServer *server, const char *title, int timeo
     }
 }
 
+// A help window's parts, found from its window tree: the shell holds the
+// form, the form the scrolled window and, below it, Dismiss; the scrolled
+// window the text and its scroll bars.
+struct Popup {
+    Window shell = 0;
+    Window text = 0;
+    Window dismiss = 0;
+    std::vector<Window> scrollBars;
+};
+
+inline Popup popupParts(UiServer *server, Window shell)
+{
+    Popup popup;
+    popup.shell = shell;
+    std::vector<Window> shellChildren = childWindows(server, shell);
+    if (shellChildren.size() != 1)
+        return popup;
+    std::vector<Window> formChildren = childWindows(server, shellChildren[0]);
+    if (formChildren.size() != 2)
+        return popup;
+    bool firstLower =
+        windowRect(server, formChildren[0]).y > windowRect(server, formChildren[1]).y;
+    popup.dismiss = formChildren[firstLower ? 0 : 1];
+    Window scrolled = formChildren[firstLower ? 1 : 0];
+    for (Window w : childWindows(server, scrolled)) {
+        if (!popup.text || windowRect(server, w).width > windowRect(server, popup.text).width) {
+            if (popup.text)
+                popup.scrollBars.push_back(popup.text);
+            popup.text = w;
+        } else {
+            popup.scrollBars.push_back(w);
+        }
+    }
+    return popup;
+}
+
 // Moves a top-level window, as a person drags it with a window manager, so
 // that it no longer covers the main window.
 inline void moveWindow(UiServer *server, Window window, int x, int y)

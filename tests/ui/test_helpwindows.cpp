@@ -15,16 +15,6 @@
 
 namespace {
 
-// A pop-up's parts, found from its window tree: the shell holds the form, the
-// form the scrolled window and, below it, Dismiss; the scrolled window the
-// text and its scroll bars.
-struct Popup {
-    Window shell = 0;
-    Window text = 0;
-    Window dismiss = 0;
-    std::vector<Window> scrollBars;
-};
-
 class HelpWindowsTest : public VexaWindowTest {
 protected:
 
@@ -54,31 +44,7 @@ protected:
         return shell;
     }
 
-    Popup partsOf(Window shell)
-    {
-        Popup popup;
-        popup.shell = shell;
-        std::vector<Window> shellChildren = childWindows(server, shell);
-        if (shellChildren.size() != 1)
-            return popup;
-        std::vector<Window> formChildren = childWindows(server, shellChildren[0]);
-        if (formChildren.size() != 2)
-            return popup;
-        bool firstLower =
-            windowRect(server, formChildren[0]).y > windowRect(server, formChildren[1]).y;
-        popup.dismiss = formChildren[firstLower ? 0 : 1];
-        Window scrolled = formChildren[firstLower ? 1 : 0];
-        for (Window w : childWindows(server, scrolled)) {
-            if (!popup.text || windowRect(server, w).width > windowRect(server, popup.text).width) {
-                if (popup.text)
-                    popup.scrollBars.push_back(popup.text);
-                popup.text = w;
-            } else {
-                popup.scrollBars.push_back(w);
-            }
-        }
-        return popup;
-    }
+    Popup partsOf(Window shell) { return popupParts(server, shell); }
 
     // The whole text of a pop-up, as a person copies it: a quadruple click
     // selects all of it, and the selection gives it to anyone who asks. The

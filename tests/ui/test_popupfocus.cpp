@@ -1,0 +1,139 @@
+// The keyboard after a pop-up: each pop-up closed each way a person closes it
+// (Dismiss, the window manager's close, Escape for a menu), then keys typed
+// with the pointer over the pad, over the mode line and outside the window
+// must reach the display.
+#include "tests/ui/uitest.h"
+
+#include <functional>
+#include <string>
+
+#include "tests/ui/menudriver.h"
+
+namespace {
+
+void pointAt(UiServer *server, UiApp *app, const char *widget)
+{
+    Window window = findWidgetWindow(server, app, widget);
+    ASSERT_TRUE(window) << widget;
+    UiRect r = windowRect(server, window);
+    movePointer(server, window, r.width / 2, r.height / 2);
+    settle(server, 20);
+}
+
+// Where the pointer rests when the keys are typed.
+struct Place {
+    const char *name;
+    std::function<void(UiServer *, UiApp *)> go;
+};
+
+const Place places[] = {
+    {"over the pad", [](UiServer *s, UiApp *a) { pointAt(s, a, "Swap"); }},
+    {"over the mode line", [](UiServer *s, UiApp *a) { pointAt(s, a, "modeDisplay"); }},
+    {"outside the window",
+     [](UiServer *s, UiApp *) {
+         movePointer(s, DefaultRootWindow(s->display), 1200, 1000);
+         settle(s, 20);
+     }},
+};
+
+// A help window asked for and moved off the main window, which it would
+// cover without a window manager.
+Popup showHelpWindow(UiServer *server, UiApp *app, const std::string &title)
+{
+    if (title == "Help") {
+        pointAt(server, app, "lcdDA");
+        pressKey(server, "ctrl+h");
+    } else {
+        EXPECT_EQ(pickItem(server, app, {3, -1, 0}, Pick::Clicks), "");
+    }
+    Window shell = waitForWindowTitled(server, title.c_str());
+    EXPECT_TRUE(shell) << "no window titled " << title;
+    if (shell)
+        moveWindow(server, shell, 600, 0);
+    return popupParts(server, shell);
+}
+
+void dismiss(UiServer *server, UiApp *app, const char *title, const Place &place)
+{
+    Popup popup = showHelpWindow(server, app, title);
+    ASSERT_TRUE(popup.dismiss);
+    UiRect r = windowRect(server, popup.dismiss);
+    clickAt(server, popup.dismiss, r.width / 2, r.height / 2);
+    EXPECT_TRUE(waitForViewable(server, popup.shell, false));
+    place.go(server, app);
+}
+
+void closeByWindowManager(UiServer *server, UiApp *app, const char *title, const Place &place)
+{
+    Popup popup = showHelpWindow(server, app, title);
+    place.go(server, app);
+    closeFromWindowManager(server, popup.shell);
+    EXPECT_TRUE(waitForViewable(server, popup.shell, false));
+}
+
+// Escape until no menu is posted: a cascade's menu may close one level at a time.
+void escapeMenus(UiServer *server)
+{
+    for (int i = 0; i < 3 && !postedMenus(server).empty(); i++) {
+        pressKey(server, "Escape");
+        waitForPostedMenus(server, 0, 500);
+    }
+    EXPECT_TRUE(postedMenus(server).empty()) << "Escape leaves a menu posted";
+}
+
+// How a pop-up is shown and closed; the pointer goes to the place where a
+// person's would be by then.
+struct Closing {
+    const char *name;
+    std::function<void(UiServer *, UiApp *, const Place &)> openAndClose;
+};
+
+const Closing closings[] = {
+    {"Help, Dismiss", [](UiServer *s, UiApp *a, const Place &p) { dismiss(s, a, "Help", p); }},
+    {"License, Dismiss",
+     [](UiServer *s, UiApp *a, const Place &p) { dismiss(s, a, "License", p); }},
+    {"Help, the window manager's close",
+     [](UiServer *s, UiApp *a, const Place &p) { closeByWindowManager(s, a, "Help", p); }},
+    {"License, the window manager's close",
+     [](UiServer *s, UiApp *a, const Place &p) { closeByWindowManager(s, a, "License", p); }},
+    {"the File menu from F10, Escape",
+     [](UiServer *s, UiApp *a, const Place &p) {
+         pointAt(s, a, "lcdDA");
+         Window bar = findWidgetWindow(s, a, "menu");
+         UiImage before = grabWindow(s, bar);
+         pressKey(s, "F10");
+         ASSERT_TRUE(waitForChange(s, bar, before)) << "F10 highlights nothing";
+         pressKey(s, "f");
+         ASSERT_TRUE(waitForPostedMenus(s, 1));
+         settle(s, 60);
+         p.go(s, a);
+         escapeMenus(s);
+     }},
+    {"Options -> Format by clicks, Escape",
+     [](UiServer *s, UiApp *a, const Place &p) {
+         ASSERT_EQ(postMenuByClicks(s, a, {2, 4, 0}), "");
+         p.go(s, a);
+         escapeMenus(s);
+     }},
+};
+
+using PopupFocusTest = VexaWindowTest;
+
+TEST_F(PopupFocusTest, KeysReachTheDisplayAfterEveryPopupWhereverThePointerIs)
+{
+    int typed = 0;
+    for (const Closing &closing : closings) {
+        start();
+        for (const Place &place : places) {
+            SCOPED_TRACE(std::string(closing.name) + ", then keys " + place.name);
+            // The pointer's focus, as a server without a window manager keeps it.
+            XSetInputFocus(server->display, PointerRoot, RevertToPointerRoot, CurrentTime);
+            closing.openAndClose(server, app, place);
+            std::string number = std::to_string(++typed);
+            typeText(server, (number + "\n").c_str());
+            EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", number)) << lcdDump(server, app);
+        }
+    }
+}
+
+} // namespace
