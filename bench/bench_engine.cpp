@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <X11/keysym.h>
 #include <benchmark/benchmark.h>
 
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/history.h"
+#include "engine/interrupt.h"
 #include "engine/keyboard.h"
 #include "engine/lcdgrid.h"
 #include "engine/reset.h"
@@ -139,6 +141,127 @@ BENCHMARK(BM_Layout)
     ->Args({50, 200, 10})
     ->Args({50, 200, 100})
     ->Args({50, 200, 1000000});
+
+// A size x size matrix of reals that all show as seven characters
+// ("1234.25"), strongly diagonal so that its inverse is finite.
+Number *bigMatrix(int size)
+{
+    Matrix *m = newShapedMatrix(size, size);
+    for (int i = 0; i < size; i++)
+        for (int j = 0; j < size; j++) {
+            double v = i == j ? 4.0 * size + 1000.25 : 1000.25 + (i + 3 * j) % 97;
+            m->elements[countSlots(i, size) + static_cast<size_t>(j)] =
+                setNumberDouble(newNumber(), v);
+        }
+    return wrapNumberMatrix(m);
+}
+
+// The Stack of the two benchmarks below: a size x size matrix (none for size
+// 0) with above - 1 reals on top of it, so that it stands at level above.
+void pushBigValue(int size, int above)
+{
+    if (size > 0)
+        pushStack(bigMatrix(size));
+    for (int k = 1; k < above; k++)
+        pushStack(setNumberDouble(newNumber(), k));
+}
+
+// "5", Return, then Backspace (a drop, which brings the Stack back), each a
+// key laid out on the 8 x 33 grid, with a size x size matrix at the given
+// level, or none: size 0 is the floor, the same keys over an empty Stack.
+// "ms_per_key" of every size and level should stay within 5 ms of the
+// floor's: the display makes the text only of the rows and columns it shows.
+void BM_KeyBesideMatrix(benchmark::State &state)
+{
+    const int size = static_cast<int>(state.range(0));
+    const int level = static_cast<int>(state.range(1));
+    startCalculator(8, 33);
+    setHistoryRecording(false);
+    pushBigValue(size, level);
+    int depth = getStackDepth();
+    double spent = 0;
+    for (auto _ : state) {
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        handleKeysym(XK_5, '5');
+        handleKeysym(XK_Return, '\r');
+        handleKeysym(XK_BackSpace, '\b');
+        spent += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count();
+    }
+    if (getStackDepth() != depth || hasError())
+        state.SkipWithError("the keys did not leave the Stack as it was");
+    state.counters["ms_per_key"] = spent / static_cast<double>(state.iterations() * 3);
+    setHistoryRecording(true);
+    startCalculator(0, 0);
+}
+BENCHMARK(BM_KeyBesideMatrix)
+    ->ArgNames({"size", "level"})
+    ->Args({0, 0})
+    ->Args({300, 1})
+    ->Args({1200, 1})
+    ->Args({1200, 4})
+    ->Unit(benchmark::kMillisecond);
+
+// Escape during the inverse of a size x size matrix, as the window's stop poll
+// sees it (driven here without a display): the poll answers "stop" once the
+// command has computed for STOP_AFTER seconds, and "ms_to_message" is the
+// time from that answer to the drawer's frame with "Error: Interrupted."
+// on it; the aim is at most 50 ms. With "second" 1 another matrix of the
+// same size stands at level 2, behind the one inverted.
+constexpr double STOP_AFTER = 0.03;
+std::chrono::steady_clock::time_point stoppedAt;
+std::chrono::steady_clock::time_point messageAt;
+bool messageDrawn;
+
+int stopAfterAWhile(double seconds)
+{
+    if (seconds < STOP_AFTER)
+        return 0;
+    stoppedAt = std::chrono::steady_clock::now();
+    return 1;
+}
+
+void noteMessageDrawn(void)
+{
+    if (hasError() && !messageDrawn) {
+        messageAt = std::chrono::steady_clock::now();
+        messageDrawn = true;
+    }
+}
+
+void BM_EscapeDuringInverse(benchmark::State &state)
+{
+    const int size = static_cast<int>(state.range(0));
+    const bool second = state.range(1) != 0;
+    startCalculator(8, 33);
+    setHistoryRecording(false);
+    if (second)
+        pushStack(bigMatrix(size));
+    pushStack(bigMatrix(size));
+    setLCDDrawer(noteMessageDrawn);
+    setStopPoll(stopAfterAWhile);
+    double spent = 0;
+    for (auto _ : state) {
+        typeText("inv");
+        messageDrawn = false;
+        feedKeys("\n", 1);
+        if (!messageDrawn || getStopReason() != STOP_INTERRUPTED) {
+            state.SkipWithError("the inverse was not stopped");
+            break;
+        }
+        spent += std::chrono::duration<double, std::milli>(messageAt - stoppedAt).count();
+    }
+    state.counters["ms_to_message"] = spent / static_cast<double>(state.iterations());
+    setStopPoll(nullptr);
+    setLCDDrawer(nullptr);
+    setHistoryRecording(true);
+    startCalculator(0, 0);
+}
+BENCHMARK(BM_EscapeDuringInverse)
+    ->ArgNames({"size", "second"})
+    ->Args({1200, 0})
+    ->Args({1200, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

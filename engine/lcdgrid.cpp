@@ -95,14 +95,6 @@ static int writeStackValue(const char *text, int level, int top, int bottom)
     return row - top;
 }
 
-static int countLines(const char *text)
-{
-    int n = 1;
-    for (const char *p = strchr(text, '\n'); p; p = strchr(p + 1, '\n'))
-        n++;
-    return n;
-}
-
 void layoutLCD(void)
 {
     if (!lcdLines)
@@ -119,7 +111,8 @@ void layoutLCD(void)
         first = 1;
     }
 
-    // Only the levels that fit are printed, so the cost follows the grid's size.
+    // Only the levels that fit are printed, and of them only the rows and
+    // characters that fit, so the cost follows the grid's size.
     int bottom = avail;
     int level = 0;
     int depth = getStackDepth();
@@ -127,10 +120,14 @@ void layoutLCD(void)
         Number *n = peekStack(level);
         if (!n)
             break;
-        char *text = (level == 0 || displayMode == LONG_LCD) ? printNumber(n) : printShortNumber(n);
+        // Only the part that fits is printed: a value's lines beyond the free
+        // rows, and the characters of a line beyond the row, never show.
+        bool shortForm = level > 0 && displayMode == SHORT_LCD;
+        int lines;
+        char *text =
+            printNumberPart(n, shortForm, bottom - first, static_cast<size_t>(numCols), &lines);
         if (!text)
             break;
-        int lines = countLines(text);
         int top = bottom - lines > first ? bottom - lines : first;
         bottom -= writeStackValue(text, level + 1, top, bottom);
         free(text);

@@ -122,6 +122,44 @@ char *printShortNumber(const Number *n)
     return printNumberForm(n, true);
 }
 
+static char *printMatrixPart(const Matrix *m, int maxLines, size_t lineRoom, int *lineCount);
+
+// Cuts text in place to its first maxLines lines, each at most lineRoom bytes.
+static char *cutLines(char *text, int maxLines, size_t lineRoom, int *lineCount)
+{
+    char *out = text;
+    int lines = 0;
+    for (const char *line = text;; lines++) {
+        const char *end = strchr(line, '\n');
+        size_t length = end ? static_cast<size_t>(end - line) : strlen(line);
+        if (lines < maxLines) {
+            if (lines > 0)
+                *out++ = '\n';
+            size_t kept = length < lineRoom ? length : lineRoom;
+            memmove(out, line, kept);
+            out += kept;
+        }
+        if (!end)
+            break;
+        line = end + 1;
+    }
+    *out = '\0';
+    *lineCount = lines + 1;
+    return text;
+}
+
+char *printNumberPart(const Number *n, bool shortForm, int maxLines, size_t width, int *lineCount)
+{
+    checkNumber(n, "printNumber(NULL)\n");
+    // A line cut to width + 1 shows the caller that it was longer.
+    size_t lineRoom = width < SIZE_MAX ? width + 1 : width;
+    // Only a matrix's long form grows with the value; the other texts are
+    // small enough to make whole and cut.
+    if (n->kind == MATRIX && !shortForm)
+        return printMatrixPart(getNumberMatrix(n), maxLines, lineRoom, lineCount);
+    return cutLines(printNumberForm(n, shortForm), maxLines, lineRoom, lineCount);
+}
+
 Matrix *newMatrix(void)
 {
     Matrix *m = static_cast<Matrix *>(checkedMalloc(sizeof(Matrix), "Malloc"));
@@ -363,25 +401,50 @@ static void appendText(TextBuffer *b, const char *s, size_t n)
     b->text[b->length] = '\0';
 }
 
-char *printMatrix(const Matrix *m)
+// Appends s (n bytes) to the line that began at lineStart, keeping at most
+// lineRoom bytes of the line.
+static void appendLineText(TextBuffer *b, size_t lineStart, size_t lineRoom, const char *s,
+                           size_t n)
+{
+    size_t used = b->length - lineStart;
+    if (used < lineRoom)
+        appendText(b, s, n < lineRoom - used ? n : lineRoom - used);
+}
+
+// The long form "[ a b  \nc d ]" (elements in their short form), of its
+// first maxLines lines only, each of at most lineRoom bytes: an element is
+// printed only while its line has room.
+static char *printMatrixPart(const Matrix *m, int maxLines, size_t lineRoom, int *lineCount)
 {
     TextBuffer b = {nullptr, 0, 0};
     appendText(&b, "", 0);
+    *lineCount = 1;
     if (!m->elements)
         return b.text;
-    appendText(&b, "[ ", 2);
-    for (int i = 0; i < m->rows; i++) {
-        for (int j = 0; j < m->cols; j++) {
+    if (m->rows > 1)
+        *lineCount = m->rows;
+    int shown = *lineCount < maxLines ? *lineCount : maxLines;
+    for (int i = 0; i < shown; i++) {
+        if (i > 0)
+            appendText(&b, "\n", 1);
+        size_t lineStart = b.length;
+        if (i == 0)
+            appendLineText(&b, lineStart, lineRoom, "[ ", 2);
+        for (int j = 0; j < m->cols && i < m->rows && b.length - lineStart < lineRoom; j++) {
             char *element = printShortNumber(m->elements[countSlots(i, m->cols) + static_cast<size_t>(j)]);
-            appendText(&b, element, strlen(element));
-            appendText(&b, " ", 1);
+            appendLineText(&b, lineStart, lineRoom, element, strlen(element));
+            appendLineText(&b, lineStart, lineRoom, " ", 1);
             free(element);
         }
-        if (i < m->rows - 1)
-            appendText(&b, " \n", 2);
+        appendLineText(&b, lineStart, lineRoom, i < m->rows - 1 ? " " : "]", 1);
     }
-    appendText(&b, "]", 1);
     return b.text;
+}
+
+char *printMatrix(const Matrix *m)
+{
+    int lineCount;
+    return printMatrixPart(m, INT32_MAX, SIZE_MAX, &lineCount);
 }
 
 char *printShortMatrix(const Matrix *m)

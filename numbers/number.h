@@ -44,6 +44,13 @@ Number *setNumberMatrix(Number *n, const Matrix *m);
 Number *setNumberNumber(Number *n, const Number *src);
 char *printNumber(const Number *n);                   // long form; lines separated by '\n'
 char *printShortNumber(const Number *n);              // short form; one line
+// What a display of maxLines rows of width characters can show of the long
+// (or, with shortForm, the short) form: its first maxLines lines joined by
+// '\n', each whole when it has at most width characters, else cut to width + 1
+// (so that the caller sees it was longer). *lineCount is the count of lines of
+// the whole text. Only what is kept is made: a matrix's rows beyond maxLines,
+// and its elements past width, are never printed.
+char *printNumberPart(const Number *n, bool shortForm, int maxLines, size_t width, int *lineCount);
 
 // The slots of a rows x cols Matrix.
 inline size_t countSlots(int rows, int cols)

@@ -51,6 +51,11 @@ TEST(CopyText, WithoutABlockLevelOneInItsLongForm)
          "[ 1 2 3\n  4 5 6\n  7 8 9 ]"},
         {"long form also in the short display", "1 2 3 4 2 2 matrix ", DECIMAL, SHORT_LCD,
          "[ 1 2\n  3 4 ]"},
+        // The display shows a part of these; Copy takes them whole.
+        {"a row wider than the display", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 15 1 matrix ",
+         DECIMAL, LONG_LCD, "[ 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 ]"},
+        {"more rows than the display", "1 2 3 4 5 6 7 8 9 10 1 10 matrix ", DECIMAL, LONG_LCD,
+         "[ 1\n  2\n  3\n  4\n  5\n  6\n  7\n  8\n  9\n 10 ]"},
         {"a number still being typed is not yet level 1", "5 7", DECIMAL, LONG_LCD, "5"},
     };
     for (const Case &c : cases) {

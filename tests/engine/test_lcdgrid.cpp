@@ -1,5 +1,8 @@
 // The LCD's text grid: which characters every row holds after a layout, for
 // the Stack, the entry line and the error line, at several grid sizes.
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/lcdgrid.h"
+#include "engine/modes.h"
 #include "engine/stack.h"
 #include "tests/support.h"
 
@@ -123,6 +127,157 @@ TEST(LcdGrid, MultiLineValues)
     EXPECT_EQ(rows[1], "    1234");
     EXPECT_EQ(rows[2], "10:    0");
     EXPECT_EQ(rows[11], "1:     9");
+}
+
+// The grid as the whole texts of the values give it: each level's text made
+// whole (printNumber, or printShortNumber in the short display), its first
+// lines put in the free rows, each line right-aligned or, when longer than
+// the row leaves after the label, cut to its start. The layout prints only
+// what shows and must give these very rows.
+std::vector<std::string> gridOfWholeTexts(void)
+{
+    std::vector<std::string> rows(static_cast<size_t>(numRows),
+                                  std::string(static_cast<size_t>(numCols), ' '));
+    auto put = [&rows](int r, int col, const std::string &text) {
+        std::string &cells = rows[static_cast<size_t>(r)];
+        for (size_t i = 0; i < text.size() && col + i < cells.size(); i++)
+            cells[col + i] = text[i];
+    };
+    auto label = [&put](int r, int level) {
+        std::string text = std::to_string(level) + ": ";
+        put(r, 0, text);
+        return std::min(static_cast<int>(text.size()), numCols);
+    };
+    int first = hasError() ? 1 : 0;
+    if (first)
+        put(0, 0, getErrorText());
+    int bottom = hasEntry() ? numRows - 1 : numRows;
+    int level = 0;
+    for (; bottom > first && level < getStackDepth(); level++) {
+        const Number *n = peekStack(level);
+        std::string text = takeText(level > 0 && getDisplayMode() == SHORT_LCD ? printShortNumber(n)
+                                                                               : printNumber(n));
+        std::vector<std::string> lines;
+        for (size_t start = 0;;) {
+            size_t end = text.find('\n', start);
+            lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        int top = std::max(bottom - static_cast<int>(lines.size()), first);
+        int labelWidth = label(top, level + 1);
+        for (int r = top; r < bottom; r++) {
+            const std::string &line = lines[static_cast<size_t>(r - top)];
+            put(r, std::max(numCols - static_cast<int>(line.size()), labelWidth), line);
+        }
+        bottom = top;
+    }
+    for (int r = bottom - 1; r >= first; r--)
+        label(r, ++level);
+    if (hasEntry())
+        put(numRows - 1, 0, getEntryText());
+    return rows;
+}
+
+Number *matrixNumber(int rows, int cols, const std::function<Number *(int, int)> &element)
+{
+    Matrix *m = newShapedMatrix(rows, cols);
+    for (int i = 0; i < rows; i++)
+        for (int j = 0; j < cols; j++)
+            m->elements[countSlots(i, cols) + static_cast<size_t>(j)] = element(i, j);
+    return wrapNumberMatrix(m);
+}
+
+// Values of every kind and shape, shallowest last: reals short and long (the
+// largest double has 1024 binary digits), complex values that break into two
+// lines on a narrow grid, matrices that fit, that have more rows than the
+// grid or rows wider than it, a matrix of matrices, and the empty matrix.
+std::vector<Number *> valuesOfEveryShape(void)
+{
+    auto real = [](double v) { return makeRealNumber(v); };
+    return {
+        real(0.0),
+        real(-1234.5678),
+        real(1.0 / 3.0),
+        real(1e300),
+        real(-7.25e-300),
+        real(9007199254740993.0),
+        real(NAN),
+        real(INFINITY),
+        makeCmplxNumber(1.5, -2.25),
+        makeCmplxNumber(1.23456789012345e100, -9.87654321e-50),
+        makeRealMatrixNumber(2, 2, {3, 4, 5, 6}),
+        matrixNumber(40, 40, [&](int i, int j) { return real((i - 20) * 37.5 + j); }),
+        matrixNumber(1, 300, [&](int, int j) { return real(j * 1e17); }),
+        matrixNumber(300, 1, [&](int i, int) { return real(-i); }),
+        matrixNumber(3, 5, [&](int i, int j) { return makeCmplxNumber(i + 0.5, -j); }),
+        matrixNumber(2, 3, [&](int i, int j) { return real(i == j ? 1e300 : j); }),
+        matrixNumber(2, 2,
+                     [&](int i, int j) {
+                         return matrixNumber(i + 1, j + 3, [&](int, int) { return real(1); });
+                     }),
+        wrapNumberMatrix(newMatrix()),
+    };
+}
+
+// Every value alone at level 1, then all of them on one Stack, in modes of
+// every base, format, coordinate and display length, on grids from one row
+// to wide ones, with and without an error and a typed line: the layout gives
+// the rows that the whole texts give.
+TEST(LcdGrid, ShowsWhatTheWholeTextsShow)
+{
+    struct Modes {
+        const char *name;
+        int base;
+        int format;
+        int digits;
+        int polar;
+        int angle;
+    } modes[] = {
+        {"decimal, standard", DECIMAL, STANDARD, 0, RECTANGULAR, RADIANS},
+        {"fix 2, polar in degrees", DECIMAL, FIXED, 2, POLAR, DEGREES},
+        {"sci 4", DECIMAL, SCIENTIFIC, 4, RECTANGULAR, RADIANS},
+        {"eng 3, polar in radians", DECIMAL, ENGINEERING, 3, POLAR, RADIANS},
+        {"binary", BINARY, STANDARD, 0, RECTANGULAR, RADIANS},
+        {"octal, polar", OCTAL, STANDARD, 0, POLAR, DEGREES},
+        {"hexadecimal", HEXADECIMAL, FIXED, 4, RECTANGULAR, RADIANS},
+    };
+    struct Grid {
+        int rows;
+        int cols;
+    } grids[] = {{8, 33}, {3, 12}, {12, 8}, {1, 40}, {2, 20}, {30, 120}};
+    std::vector<Number *> values = valuesOfEveryShape();
+    for (const Modes &m : modes)
+        for (const Grid &g : grids)
+            for (int display : {LONG_LCD, SHORT_LCD})
+                for (size_t alone = 0; alone <= values.size(); alone++) {
+                    // alone == values.size(): every value, then an error and a typed line.
+                    bool all = alone == values.size();
+                    SCOPED_TRACE(std::string(m.name) + ", " + std::to_string(g.rows) + " x " +
+                                 std::to_string(g.cols) +
+                                 (display == SHORT_LCD ? ", short" : ", long") + ", value " +
+                                 (all ? "all" : std::to_string(alone)));
+                    resetCalculator();
+                    setBaseMode(m.base);
+                    setFormatMode(m.format, m.digits);
+                    setPolarMode(m.polar);
+                    setRadixMode(m.angle);
+                    setShortLCD(display);
+                    resizeLCDGrid(g.rows, g.cols);
+                    for (size_t k = 0; k < values.size(); k++)
+                        if (all || k == alone)
+                            pushStack(setNumberNumber(newNumber(), values[k]));
+                    if (all) {
+                        setError("Inv Error: Singular matrix.");
+                        if (g.rows > 1) // a line on the only row leaves the grid as it was
+                            typeEntry("12e");
+                    }
+                    layoutLCD();
+                    ASSERT_EQ(gridRows(), gridOfWholeTexts());
+                }
+    for (Number *n : values)
+        freeNumber(n);
 }
 
 TEST(LcdGrid, LongValueLineKeepsItsStartAfterTheLabel)
