@@ -48,6 +48,18 @@ bool waitForErrorLine(UiServer *server, UiApp *app, const std::string &text, int
     return false;
 }
 
+// Waits until the saved file holds piece: the save after an idle moment comes
+// whenever the machine's load lets it.
+bool waitForSaved(const std::string &file, const std::string &piece, int timeoutMs = 15000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        if (readFileText(file).find(piece) != std::string::npos)
+            return true;
+        usleep(20 * 1000);
+    }
+    return false;
+}
+
 const std::string sevenSaved = "vexa-stack 1\nmodes\n7\nend\n";
 
 class SessionTest : public VexaWindowTest {
@@ -151,7 +163,7 @@ TEST_F(SessionTest, AKillAfterAnIdleMomentLosesNothing)
     clickWidget(server, app, "lcdDA");
     typeText(server, "ff 1+");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "0x100")) << lcdDump(server, app);
-    usleep(1500 * 1000);
+    ASSERT_TRUE(waitForSaved(file, "\n0x1p+8\n")) << readFileText(file);
     kill(app->pid, SIGKILL);
     expectExit(128 + SIGKILL);
     startHere();
@@ -167,9 +179,8 @@ TEST_F(SessionTest, ADiskThatFillsIsReportedOnceAndRetried)
     startHere();
     typeText(server, "1 2\n");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "2")) << lcdDump(server, app);
-    usleep(1200 * 1000);
+    ASSERT_TRUE(waitForSaved(file, "0x1p+1")) << readFileText(file);
     std::string saved = readFileText(file);
-    ASSERT_NE(saved.find("0x1p+1"), std::string::npos) << saved;
 
     rlimit small = {100, RLIM_INFINITY};
     ASSERT_EQ(prlimit(app->pid, RLIMIT_FSIZE, &small, nullptr), 0);
@@ -187,8 +198,7 @@ TEST_F(SessionTest, ADiskThatFillsIsReportedOnceAndRetried)
     ASSERT_EQ(prlimit(app->pid, RLIMIT_FSIZE, &none, nullptr), 0);
     typeText(server, "2*");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "58")) << lcdDump(server, app);
-    usleep(1200 * 1000);
-    EXPECT_NE(readFileText(file).find("0x1.dp+5"), std::string::npos) << readFileText(file);
+    EXPECT_TRUE(waitForSaved(file, "0x1.dp+5")) << readFileText(file);
 }
 
 TEST_F(SessionTest, ABadFileIsPutAsideAndTheWindowStartsEmpty)
@@ -213,7 +223,7 @@ TEST_F(SessionTest, ASecondWindowReadsButTheFirstOneSaves)
     startHere();
     typeText(server, "7\n");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "7")) << lcdDump(server, app);
-    usleep(1200 * 1000);
+    ASSERT_TRUE(waitForSaved(file, "0x1.cp+2")) << readFileText(file);
     UiApp *first = app;
     app = nullptr;
 
@@ -246,7 +256,7 @@ TEST_F(SessionTest, AScriptSquaresLevel1OnceTheWindowIsClosed)
     startHere();
     typeText(server, "3\n");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "3")) << lcdDump(server, app);
-    usleep(1200 * 1000);
+    ASSERT_TRUE(waitForSaved(file, "0x1.8p+1")) << readFileText(file);
     std::string cli = "XDG_STATE_HOME='" + stateHome + "' " + VEXA_CLI_PATH + " --state '" + file +
                       "' -e 'dup *' --values";
     std::string quiet = " >/dev/null 2>&1";
