@@ -482,7 +482,13 @@ void startState(const char *file)
     setStateFile(file);
     char message[1024];
     if (lockStateFile(1, message, sizeof message) == STATE_BUSY) {
-        fprintf(stderr, "vexa-cli: %s is in use by another vexa; nothing was run\n", file);
+        long holder = getStateLockHolder();
+        if (holder > 0)
+            fprintf(stderr,
+                    "vexa-cli: %s is in use by another vexa (process %ld); nothing was run\n", file,
+                    holder);
+        else
+            fprintf(stderr, "vexa-cli: %s is in use by another vexa; nothing was run\n", file);
         exit(1);
     }
     if (!loadStateFile(message, sizeof message)) {

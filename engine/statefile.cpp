@@ -22,6 +22,7 @@ namespace {
 std::string stateFile;    // the file's path
 int lockFd = -1;          // the open lock file while this program holds the lock
 int lockState = STATE_LATER;
+long lockHolder = 0;      // the other program's process id when the lock was found taken
 bool neverWrite = false;  // a bad file could not be put aside: it must stay
 bool lastFailed = false;
 char *lastText = nullptr; // what the file holds as far as this program knows
@@ -102,6 +103,32 @@ void reportBadFile(const char *problem, char *message, size_t size)
     }
 }
 
+// The holder's process id in its lock file, one decimal line, so that a
+// refused program can say who keeps the file.
+void writeLockHolder(int fd)
+{
+    char text[24];
+    int n = snprintf(text, sizeof text, "%ld\n", static_cast<long>(getpid()));
+    if (ftruncate(fd, 0) == 0 && pwrite(fd, text, static_cast<size_t>(n), 0) == n)
+        return;
+    (void)ftruncate(fd, 0); // better no id than a wrong one
+}
+
+long readLockHolder(int fd)
+{
+    char text[24];
+    ssize_t n = pread(fd, text, sizeof text - 1, 0);
+    if (n < 2 || text[n - 1] != '\n')
+        return 0;
+    long pid = 0;
+    for (ssize_t k = 0; k < n - 1; k++) {
+        if (text[k] < '0' || text[k] > '9' || pid > 99999999)
+            return 0;
+        pid = pid * 10 + (text[k] - '0');
+    }
+    return pid;
+}
+
 bool syncFolder(const std::string &folder)
 {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -154,6 +181,7 @@ void setStateFile(const char *path)
         close(lockFd);
     lockFd = -1;
     lockState = STATE_LATER;
+    lockHolder = 0;
     neverWrite = false;
     lastFailed = false;
     rememberText(nullptr, 0);
@@ -186,17 +214,30 @@ int lockStateFile(int makeFolderNow, char *message, size_t size)
     if (fd < 0)
         return STATE_LATER;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int saved = errno;
+        lockHolder = saved == EWOULDBLOCK ? readLockHolder(fd) : 0;
         close(fd);
-        if (errno != EWOULDBLOCK)
+        if (saved != EWOULDBLOCK) {
+            errno = saved;
             return STATE_LATER;
-        snprintf(message, size, "another vexa keeps the stack: this one will not save it (%s)",
-                 stateFile.c_str());
+        }
+        char holder[40] = "";
+        if (lockHolder > 0)
+            snprintf(holder, sizeof holder, " (process %ld)", lockHolder);
+        snprintf(message, size, "another vexa keeps the stack%s: this one will not save it (%s)",
+                 holder, stateFile.c_str());
         lockState = STATE_BUSY;
         return lockState;
     }
+    writeLockHolder(fd);
     lockFd = fd;
     lockState = STATE_OURS;
     return lockState;
+}
+
+long getStateLockHolder(void)
+{
+    return lockHolder;
 }
 
 int loadStateFile(char *message, size_t size)

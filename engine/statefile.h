@@ -13,13 +13,19 @@
 void setStateFile(const char *path);
 const char *getStateFile(void);
 
-// Takes the lock (FILE.lock, flock) that lets this program write the file.
-// With makeFolder 0 a missing folder is left to the first save, which makes
-// it and tries again. STATE_BUSY: another program holds it, and message says so.
+// Takes the lock (FILE.lock, flock) that lets this program write the file,
+// and writes this program's process id into the lock file. With makeFolder 0
+// a missing folder is left to the first save, which makes it and tries again.
+// STATE_BUSY: another program holds it, and message says so (with its process
+// id when it wrote one).
 constexpr int STATE_OURS = 1;
 constexpr int STATE_BUSY = 0;
 constexpr int STATE_LATER = -1; // no folder yet, or no lock file could be made
 int lockStateFile(int makeFolder, char *message, size_t size);
+// The process that held the lock when lockStateFile found it taken, as it
+// wrote itself into the lock file; 0 when it wrote none (or the lock was not
+// found taken).
+long getStateLockHolder(void);
 
 // Reads the file onto the empty Stack and into the modes. 1 when it was read or
 // there is none. 0 when it was bad: the Stack is left empty, the modes as

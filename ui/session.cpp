@@ -134,7 +134,9 @@ void startSession(XtAppContext app, Widget shell)
         return;
     setStateFile(resources.stateFile);
     char message[1024];
-    lockStateFile(0, message, sizeof message);
+    // Taken now, the folder made on a first run, so that a vexa-cli or a
+    // second window started beside this one is told at once.
+    lockStateFile(1, message, sizeof message);
     reportSession(message);
     loadStateFile(message, sizeof message);
     reportSession(message);

@@ -468,6 +468,13 @@ TEST(CliState, ALockedOrUnwritableFileIsRefused)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "vexa-cli: " + file + " is in use by another vexa; nothing was run\n");
     EXPECT_EQ(readWhole(file), saved);
+    // A vexa that holds the lock has written its process id into it.
+    ASSERT_EQ(write(lock, "4242\n", 5), 5);
+    run = runCli({"--state", file, "--values", "-e", "1"}, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "vexa-cli: " + file + " is in use by another vexa (process 4242); nothing was run\n");
+    EXPECT_EQ(readWhole(file), saved);
     close(lock);
 
     writeWhole(folder + "/plain", "a file, not a folder");

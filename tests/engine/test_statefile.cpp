@@ -403,6 +403,54 @@ TEST_F(StateFileTest, ASecondProgramReadsButNeverWrites)
     close(other);
 }
 
+// The holder writes its process id into the lock file, and a program refused
+// the lock names it; a lock file without one (an older vexa) names nobody.
+TEST_F(StateFileTest, ARefusedProgramIsToldWhichProcessHoldsTheLock)
+{
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        close(done[1]);
+        setStateFile(file.c_str());
+        char message[512];
+        char byte = lockStateFile(1, message, sizeof message) == STATE_OURS ? 'y' : 'n';
+        ssize_t ignored = write(ready[1], &byte, 1);
+        ignored = read(done[0], &byte, 1); // until the test is done
+        (void)ignored;
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'y');
+    EXPECT_EQ(readFileText(file + ".lock"), std::to_string(holder) + "\n");
+    char message[512];
+    EXPECT_EQ(lockStateFile(0, message, sizeof message), STATE_BUSY);
+    EXPECT_EQ(getStateLockHolder(), holder);
+    std::string want = "another vexa keeps the stack (process " + std::to_string(holder) + ")";
+    EXPECT_NE(strstr(message, want.c_str()), nullptr) << message;
+    close(done[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    close(ready[0]);
+    close(ready[1]);
+    close(done[0]);
+
+    for (const char *text : {"", "12x\n", "99999999999999\n", "77"}) {
+        SCOPED_TRACE(text);
+        setStateFile(file.c_str());
+        int other = holdLock(file);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(ftruncate(other, 0), 0);
+        ASSERT_EQ(write(other, text, strlen(text)), static_cast<ssize_t>(strlen(text)));
+        EXPECT_EQ(lockStateFile(0, message, sizeof message), STATE_BUSY);
+        EXPECT_EQ(getStateLockHolder(), 0);
+        EXPECT_EQ(strstr(message, "(process"), nullptr) << message;
+        close(other);
+    }
+}
+
 TEST_F(StateFileTest, TheLockIsTakenAtTheFirstSaveWhenNoFolderWasThere)
 {
     char message[512];

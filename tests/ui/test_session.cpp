@@ -256,7 +256,6 @@ TEST_F(SessionTest, AScriptSquaresLevel1OnceTheWindowIsClosed)
     startHere();
     typeText(server, "3\n");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "3")) << lcdDump(server, app);
-    ASSERT_TRUE(waitForSaved(file, "0x1.8p+1")) << readFileText(file);
     std::string cli = "XDG_STATE_HOME='" + stateHome + "' " + VEXA_CLI_PATH + " --state '" + file +
                       "' -e 'dup *' --values";
     std::string quiet = " >/dev/null 2>&1";
@@ -268,6 +267,37 @@ TEST_F(SessionTest, AScriptSquaresLevel1OnceTheWindowIsClosed)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     startHere();
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "9")) << lcdDump(server, app);
+}
+
+// On a first run (no folder yet) the window holds the file from its start: a
+// script run beside it is refused and told which process keeps it, and
+// nothing it did is lost behind the window's next save.
+TEST_F(SessionTest, AFirstWindowHoldsTheFileFromItsStart)
+{
+    startHere();
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "")) << lcdDump(server, app);
+    std::string cli = "XDG_STATE_HOME='" + stateHome + "' " + VEXA_CLI_PATH + " --state '" + file +
+                      "' -e 42 2>&1";
+    FILE *run = popen(cli.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    std::string said;
+    char chunk[256];
+    while (size_t n = fread(chunk, 1, sizeof chunk, run))
+        said.append(chunk, n);
+    int status = pclose(run);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << said;
+    EXPECT_EQ(said, "vexa-cli: " + file + " is in use by another vexa (process " +
+                        std::to_string(app->pid) + "); nothing was run\n");
+
+    typeText(server, "5\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
+    sendDeleteWindow(server, app);
+    expectExit();
+    std::string saved = readFileText(file);
+    EXPECT_NE(saved.find("\nmodes base=dec angle=rad coords=rect lcd=long format=std\n0x1.4p+2\nend\n"),
+              std::string::npos)
+        << saved;
+    EXPECT_EQ(saved.find("0x1.5p+5"), std::string::npos) << saved; // no 42
 }
 
 // -nostate and its resource neither read nor write; -state uses another file.
