@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/errorline.h"
+#include "engine/interrupt.h"
 #include "engine/modes.h"
 #include "engine/stack.h"
 #include "engine/statefile.h"
@@ -249,6 +251,59 @@ TEST_F(StateFileTest, AFileThatMayNotBeReadIsPutAside)
     EXPECT_GT(got, 0);
     EXPECT_NE(strstr(message, "(Permission denied); it was put aside as"), nullptr) << message;
     EXPECT_EQ(badNames(folder).size(), 1u);
+}
+
+// A matrix nested levels deep: a short text whose values take about a hundred
+// bytes a level.
+std::string nestedState(int levels)
+{
+    std::string text = "vexa-stack 1\nmodes\n";
+    for (int i = 0; i < levels; i++)
+        text += "m 1 1\n";
+    return text + "0\nend\n";
+}
+
+// A file whose values need more than the memory budget is put aside like a
+// bad one, with its size and the budget; the budget it was refused under
+// loads it once larger. An interrupted load puts nothing aside and never saves.
+TEST_F(StateFileTest, AFileBeyondTheMemoryBudgetIsPutAside)
+{
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string nest = nestedState(600000); // 3.4 MiB of text, 60 MB of values
+    writeFileText(file, nest);
+    setMemoryBudget(size_t(16) << 20);
+    char message[1024];
+    EXPECT_EQ(loadStateFile(message, sizeof message), STATE_TOO_LARGE);
+    EXPECT_EQ(getStackDepth(), 0);
+    EXPECT_FALSE(hasError());
+    std::vector<std::string> bad = badNames(folder);
+    ASSERT_EQ(bad.size(), 1u);
+    const std::string aside = folder + "/" + bad[0];
+    EXPECT_EQ(getAsideStateFile(), aside);
+    EXPECT_EQ(std::string(message), "the saved stack (3.4 MiB) needs more memory than the budget "
+                                    "of 16M; it was put aside as " + aside);
+    EXPECT_EQ(readFileText(aside), nest);
+    pushReals({3});
+    EXPECT_EQ(saveStateFile(message, sizeof message), STATE_SAVED) << message;
+
+    setMemoryBudget(size_t(512) << 20);
+    resetCalculator();
+    setStateFile(aside.c_str());
+    EXPECT_EQ(loadStateFile(message, sizeof message), STATE_LOADED) << message;
+    EXPECT_EQ(getStackDepth(), 1);
+    EXPECT_STREQ(getAsideStateFile(), "");
+
+    resetCalculator();
+    setStateFile(aside.c_str());
+    requestStop();
+    EXPECT_EQ(loadStateFile(message, sizeof message), STATE_NOT_READ);
+    clearStopRequest();
+    EXPECT_NE(strstr(message, "reading the saved stack was interrupted"), nullptr) << message;
+    EXPECT_EQ(getStackDepth(), 0);
+    pushReals({4});
+    EXPECT_EQ(saveStateFile(message, sizeof message), STATE_REFUSED);
+    EXPECT_EQ(readFileText(aside), nest);
+    setMemoryBudget(defaultMemoryBudget());
 }
 
 TEST_F(StateFileTest, APutAsideFileIsNeverOverwritten)

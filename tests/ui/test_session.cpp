@@ -216,6 +216,30 @@ TEST_F(SessionTest, ABadFileIsPutAsideAndTheWindowStartsEmpty)
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "4")) << lcdDump(server, app);
 }
 
+// A saved stack whose values need more memory than the budget is put aside
+// like a bad file: the window comes up empty, and the message says how large
+// the file was and how to load it.
+TEST_F(SessionTest, AFileBeyondTheMemoryBudgetIsPutAside)
+{
+    std::string nest = "vexa-stack 1\nmodes\n";
+    for (int i = 0; i < 600000; i++)
+        nest += "m 1 1\n"; // 3.4 MiB of text, 60 MB of values
+    writeSaved(nest + "0\nend\n");
+    startHere({"-xrm", "vexa.memoryBudget: 32M"});
+    EXPECT_TRUE(waitForErrorLine(server, app, "the saved stack (3.4 MiB) needs")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "")) << lcdDump(server, app);
+    std::string err = appStderr(app);
+    EXPECT_EQ(countOf(err, "needs more memory than the budget of 32M; it was put aside as " + file +
+                               ".bad-"),
+              1u)
+        << err;
+    EXPECT_EQ(countOf(err, "; to load it: vexa -state " + file + ".bad-"), 1u) << err;
+    EXPECT_EQ(countOf(err, " -xrm 'vexa.memoryBudget: SIZE', with SIZE above 32M\n"), 1u) << err;
+    EXPECT_FALSE(exists(file));
+    typeText(server, "4\n");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "4")) << lcdDump(server, app);
+}
+
 // The second window starts from the saved Stack, says once that it will not
 // save, and the file keeps the first window's Stack.
 TEST_F(SessionTest, ASecondWindowReadsButTheFirstOneSaves)
