@@ -476,18 +476,33 @@ void setGivenModes(const CliOptions &options, bool all)
 }
 
 // The saved session: refused while another program holds it, since this run's
-// result could not be saved; a bad file is put aside and the run starts empty.
+// result could not be saved; a bad file, or one too large for the memory
+// budget, is put aside and the run starts empty.
 void startState(const char *file)
 {
     setStateFile(file);
     char message[1024];
     if (lockStateFile(1, message, sizeof message) == STATE_BUSY) {
-        fprintf(stderr, "vexa-cli: %s is in use by another vexa; nothing was run\n", file);
+        long holder = getStateLockHolder();
+        if (holder > 0)
+            fprintf(stderr,
+                    "vexa-cli: %s is in use by another vexa (process %ld); nothing was run\n", file,
+                    holder);
+        else
+            fprintf(stderr, "vexa-cli: %s is in use by another vexa; nothing was run\n", file);
         exit(1);
     }
-    if (!loadStateFile(message, sizeof message)) {
+    int loaded = loadStateFile(message, sizeof message);
+    if (loaded != STATE_LOADED) {
         fprintf(stderr, "vexa-cli: %s\n", message);
         errorsSeen++;
+    }
+    if (loaded == STATE_TOO_LARGE && getAsideStateFile()[0]) {
+        char budget[32];
+        formatMemorySize(getMemoryBudget(), budget, sizeof budget);
+        fprintf(stderr,
+                "vexa-cli: to load it: vexa-cli --state %s --memory SIZE, with SIZE above %s\n",
+                getAsideStateFile(), budget);
     }
 }
 
@@ -554,6 +569,7 @@ int main(int argc, char **argv)
     initConstants();
     initStack();
     setGivenModes(options, true);
+    setMemoryBudget(options.memoryBudget); // the state file's values too
     if (options.stateFile) {
         startState(options.stateFile);
         setGivenModes(options, false);
@@ -561,7 +577,6 @@ int main(int argc, char **argv)
     setHistoryRecording(options.undo);
     setQuitHandler(stopFeeding);
     setVarsHandler(listVariables);
-    setMemoryBudget(options.memoryBudget);
     catchInterrupts();
 
     // The grid stays unsized while the input is fed, so the redraw after every

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <ctime>
 
@@ -170,6 +171,19 @@ size_t defaultMemoryBudget(void)
         limit = space.rlim_cur;
     limit /= 2;
     return limit > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(limit);
+}
+
+void formatMemorySize(size_t bytes, char *text, size_t size)
+{
+    const char units[] = "GMK";
+    for (int k = 0; k < 3; k++) {
+        size_t unit = size_t(1) << (10 * (3 - k));
+        if (bytes > 0 && bytes % unit == 0) {
+            snprintf(text, size, "%zu%c", bytes / unit, units[k]);
+            return;
+        }
+    }
+    snprintf(text, size, "%zu", bytes);
 }
 
 int parseMemorySize(const char *text, size_t *bytes)

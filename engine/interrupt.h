@@ -43,3 +43,6 @@ size_t defaultMemoryBudget(void);
 // A size such as "4096", "64K", "512M" or "2G" (powers of 1024); 0 when the
 // text is no such size or too large for this machine.
 int parseMemorySize(const char *text, size_t *bytes);
+// The text parseMemorySize reads back as bytes, in the largest unit that
+// holds it whole ("512M", "1536K", "1000").
+void formatMemorySize(size_t bytes, char *text, size_t size);

@@ -14,6 +14,7 @@
 #include "engine/stack.h"
 #include "engine/variables.h"
 #include "numbers/fatal.h"
+#include "numbers/stopcheck.h"
 
 namespace {
 
@@ -499,10 +500,15 @@ int openMatrix(Reader *r, ReadState *s, const Line &line)
 }
 
 // The values up to the "end" line, pushed onto the Stack as they are finished.
+// Read inside a command frame, it stops as a command does (the memory budget).
 int readValues(Reader *r, ReadState *s)
 {
     for (;;) {
         Line line;
+        if (mustStop()) {
+            reportProblem(r, "reading was stopped");
+            return 0;
+        }
         if (!takeLine(r, &line))
             return 0;
         char word[40];

@@ -38,5 +38,7 @@ char *writeStateText(size_t *length);
 // Stack and into the modes, and puts its variables in place of all there
 // were; returns 1. A text that is not a whole state
 // changes nothing: it returns 0 with what is wrong, and on which line, in
-// problem (cut to problemSize).
+// problem (cut to problemSize). Inside a command frame (engine/interrupt) the
+// reading stops, and changes nothing, when the frame is stopped: past the
+// memory budget, or interrupted.
 int readStateText(const char *text, size_t length, char *problem, size_t problemSize);

@@ -59,6 +59,8 @@ XtResource settingResources[] = {
      sizeof(String), offsetof(Settings, memoryBudget), XtRString, nullptr},
 };
 
+} // namespace
+
 void readMemoryBudget(Widget shell)
 {
     Settings settings = {nullptr};
@@ -74,11 +76,8 @@ void readMemoryBudget(Widget shell)
                 settings.memoryBudget);
 }
 
-} // namespace
-
 void watchComputing(Widget shell)
 {
-    readMemoryBudget(shell);
     watchedShell = shell;
     setStopPoll(pollWindow);
 }

@@ -7,6 +7,9 @@
 #pragma once
 #include <X11/Intrinsic.h>
 
-// Sets the poll, for the shell whose WM_DELETE_WINDOW ends the program, and
-// the memory budget from the resource memoryBudget ("512M"; "0" for none).
+// The memory budget from the resource memoryBudget ("512M"; "0" for none),
+// before the saved session is read, which it bounds too.
+void readMemoryBudget(Widget shell);
+
+// Sets the poll, for the shell whose WM_DELETE_WINDOW ends the program.
 void watchComputing(Widget shell);

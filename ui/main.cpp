@@ -163,7 +163,9 @@ int main(int argc, char **argv)
         fputs("Error: Could not initalize data structures.\n", stderr);
         exit(1);
     }
-    // The saved session is read before the window is built: the first frame shows it.
+    // The saved session is read before the window is built, so that the first
+    // frame shows it, and within the memory budget.
+    readMemoryBudget(topLevel);
     startSession(app, topLevel);
 
     chooseWindowFonts(topLevel);

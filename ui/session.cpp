@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <X11/StringDefs.h>
 
@@ -134,9 +135,18 @@ void startSession(XtAppContext app, Widget shell)
         return;
     setStateFile(resources.stateFile);
     char message[1024];
-    lockStateFile(0, message, sizeof message);
+    // Taken now, the folder made on a first run, so that a vexa-cli or a
+    // second window started beside this one is told at once.
+    lockStateFile(1, message, sizeof message);
     reportSession(message);
-    loadStateFile(message, sizeof message);
+    if (loadStateFile(message, sizeof message) == STATE_TOO_LARGE && getAsideStateFile()[0]) {
+        char budget[32];
+        formatMemorySize(getMemoryBudget(), budget, sizeof budget);
+        size_t used = strlen(message);
+        snprintf(message + used, sizeof message - used,
+                 "; to load it: vexa -state %s -xrm 'vexa.memoryBudget: SIZE', with SIZE above %s",
+                 getAsideStateFile(), budget);
+    }
     reportSession(message);
 }
 

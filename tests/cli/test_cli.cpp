@@ -468,6 +468,13 @@ TEST(CliState, ALockedOrUnwritableFileIsRefused)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "vexa-cli: " + file + " is in use by another vexa; nothing was run\n");
     EXPECT_EQ(readWhole(file), saved);
+    // A vexa that holds the lock has written its process id into it.
+    ASSERT_EQ(write(lock, "4242\n", 5), 5);
+    run = runCli({"--state", file, "--values", "-e", "1"}, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "vexa-cli: " + file + " is in use by another vexa (process 4242); nothing was run\n");
+    EXPECT_EQ(readWhole(file), saved);
     close(lock);
 
     writeWhole(folder + "/plain", "a file, not a folder");
@@ -841,6 +848,60 @@ TEST(CliStop, AnInterruptIgnoredByItsParentStaysIgnored)
     EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << wstatus;
     EXPECT_EQ(out.read(), "20\n");
     EXPECT_EQ(err.read(), "");
+}
+
+// A saved stack whose values need more memory than the budget is put aside
+// with its size and how to load it, and the run goes on with an empty stack;
+// given the memory, the file put aside loads. The second row is the 60 MB
+// file under 1 GiB of address space in small: half of 128 MiB.
+TEST(CliState, AFileBeyondTheMemoryBudgetIsPutAside)
+{
+    std::string nest = "vexa-stack 1\nmodes\n";
+    for (int i = 0; i < 1000000; i++)
+        nest += "m 1 1\n"; // 5.7 MiB of text, a hundred MB of values
+    nest += "0\nend\n";
+    ChildLimits smallSpace;
+    smallSpace.addressSpaceBytes = 128u << 20;
+    smallSpace.seconds = 60;
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        ChildLimits limits;
+        std::string budget;
+        bool needsAddressSpaceLimit;
+    };
+    const Case cases[] = {
+        {"--memory 32M", {"--memory", "32M"}, ChildLimits(), "32M", false},
+        {"half of 128 MiB of address space", {}, smallSpace, "64M", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsAddressSpaceLimit && !addressSpaceLimitsWork)
+            continue;
+        char name[] = "/tmp/vexa-cli-large-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        std::string folder = name;
+        std::string file = folder + "/stack";
+        writeWhole(file, nest);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--state", file, "--values", "-e", "1"});
+        CliRun run = runCli(args, "", c.limits);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "1\n");
+        std::vector<std::string> aside = namesBeginning(folder, "stack.bad-");
+        ASSERT_EQ(aside.size(), 1u) << run.err;
+        std::string kept = folder + "/" + aside[0];
+        EXPECT_EQ(run.err, "vexa-cli: the saved stack (5.7 MiB) needs more memory than the budget of " +
+                               c.budget + "; it was put aside as " + kept +
+                               "\nvexa-cli: to load it: vexa-cli --state " + kept +
+                               " --memory SIZE, with SIZE above " + c.budget + "\n");
+        EXPECT_EQ(readWhole(kept), nest);
+        EXPECT_NE(readWhole(file).find("\n0x1p+0\nend\n"), std::string::npos);
+
+        run = runCli({"--memory", "1G", "--state", kept, "-e", "drop"}, "");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
+    }
 }
 
 } // namespace

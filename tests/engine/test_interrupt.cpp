@@ -258,6 +258,25 @@ TEST(Interrupt, ParsesMemorySizes)
         EXPECT_EQ(parseMemorySize(c.text, &bytes), c.ok);
         EXPECT_EQ(bytes, c.ok ? c.bytes : 7u);
     }
+    // Written in the largest unit that holds the size whole, and read back.
+    const struct {
+        size_t bytes;
+        const char *text;
+    } written[] = {
+        {0, "0"},
+        {1000, "1000"},
+        {1536u << 10, "1536K"},
+        {512u << 20, "512M"},
+        {size_t(3) << 30, "3G"},
+    };
+    for (const auto &w : written) {
+        char text[32];
+        formatMemorySize(w.bytes, text, sizeof text);
+        EXPECT_STREQ(text, w.text);
+        size_t back = 7;
+        EXPECT_EQ(parseMemorySize(text, &back), 1);
+        EXPECT_EQ(back, w.bytes);
+    }
 }
 
 // The default budget in a process whose address space is limited to 256 MiB.

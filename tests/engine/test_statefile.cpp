@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/errorline.h"
+#include "engine/interrupt.h"
 #include "engine/modes.h"
 #include "engine/stack.h"
 #include "engine/statefile.h"
@@ -251,6 +253,59 @@ TEST_F(StateFileTest, AFileThatMayNotBeReadIsPutAside)
     EXPECT_EQ(badNames(folder).size(), 1u);
 }
 
+// A matrix nested levels deep: a short text whose values take about a hundred
+// bytes a level.
+std::string nestedState(int levels)
+{
+    std::string text = "vexa-stack 1\nmodes\n";
+    for (int i = 0; i < levels; i++)
+        text += "m 1 1\n";
+    return text + "0\nend\n";
+}
+
+// A file whose values need more than the memory budget is put aside like a
+// bad one, with its size and the budget; the budget it was refused under
+// loads it once larger. An interrupted load puts nothing aside and never saves.
+TEST_F(StateFileTest, AFileBeyondTheMemoryBudgetIsPutAside)
+{
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string nest = nestedState(600000); // 3.4 MiB of text, 60 MB of values
+    writeFileText(file, nest);
+    setMemoryBudget(size_t(16) << 20);
+    char message[1024];
+    EXPECT_EQ(loadStateFile(message, sizeof message), STATE_TOO_LARGE);
+    EXPECT_EQ(getStackDepth(), 0);
+    EXPECT_FALSE(hasError());
+    std::vector<std::string> bad = badNames(folder);
+    ASSERT_EQ(bad.size(), 1u);
+    const std::string aside = folder + "/" + bad[0];
+    EXPECT_EQ(getAsideStateFile(), aside);
+    EXPECT_EQ(std::string(message), "the saved stack (3.4 MiB) needs more memory than the budget "
+                                    "of 16M; it was put aside as " + aside);
+    EXPECT_EQ(readFileText(aside), nest);
+    pushReals({3});
+    EXPECT_EQ(saveStateFile(message, sizeof message), STATE_SAVED) << message;
+
+    setMemoryBudget(size_t(512) << 20);
+    resetCalculator();
+    setStateFile(aside.c_str());
+    EXPECT_EQ(loadStateFile(message, sizeof message), STATE_LOADED) << message;
+    EXPECT_EQ(getStackDepth(), 1);
+    EXPECT_STREQ(getAsideStateFile(), "");
+
+    resetCalculator();
+    setStateFile(aside.c_str());
+    requestStop();
+    EXPECT_EQ(loadStateFile(message, sizeof message), STATE_NOT_READ);
+    clearStopRequest();
+    EXPECT_NE(strstr(message, "reading the saved stack was interrupted"), nullptr) << message;
+    EXPECT_EQ(getStackDepth(), 0);
+    pushReals({4});
+    EXPECT_EQ(saveStateFile(message, sizeof message), STATE_REFUSED);
+    EXPECT_EQ(readFileText(aside), nest);
+    setMemoryBudget(defaultMemoryBudget());
+}
+
 TEST_F(StateFileTest, APutAsideFileIsNeverOverwritten)
 {
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
@@ -401,6 +456,54 @@ TEST_F(StateFileTest, ASecondProgramReadsButNeverWrites)
     EXPECT_STREQ(message, ""); // said once, at the lock
     EXPECT_EQ(readFileText(file), saved);
     close(other);
+}
+
+// The holder writes its process id into the lock file, and a program refused
+// the lock names it; a lock file without one (an older vexa) names nobody.
+TEST_F(StateFileTest, ARefusedProgramIsToldWhichProcessHoldsTheLock)
+{
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        close(done[1]);
+        setStateFile(file.c_str());
+        char message[512];
+        char byte = lockStateFile(1, message, sizeof message) == STATE_OURS ? 'y' : 'n';
+        ssize_t ignored = write(ready[1], &byte, 1);
+        ignored = read(done[0], &byte, 1); // until the test is done
+        (void)ignored;
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'y');
+    EXPECT_EQ(readFileText(file + ".lock"), std::to_string(holder) + "\n");
+    char message[512];
+    EXPECT_EQ(lockStateFile(0, message, sizeof message), STATE_BUSY);
+    EXPECT_EQ(getStateLockHolder(), holder);
+    std::string want = "another vexa keeps the stack (process " + std::to_string(holder) + ")";
+    EXPECT_NE(strstr(message, want.c_str()), nullptr) << message;
+    close(done[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    close(ready[0]);
+    close(ready[1]);
+    close(done[0]);
+
+    for (const char *text : {"", "12x\n", "99999999999999\n", "77"}) {
+        SCOPED_TRACE(text);
+        setStateFile(file.c_str());
+        int other = holdLock(file);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(ftruncate(other, 0), 0);
+        ASSERT_EQ(write(other, text, strlen(text)), static_cast<ssize_t>(strlen(text)));
+        EXPECT_EQ(lockStateFile(0, message, sizeof message), STATE_BUSY);
+        EXPECT_EQ(getStateLockHolder(), 0);
+        EXPECT_EQ(strstr(message, "(process"), nullptr) << message;
+        close(other);
+    }
 }
 
 TEST_F(StateFileTest, TheLockIsTakenAtTheFirstSaveWhenNoFolderWasThere)

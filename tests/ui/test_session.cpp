@@ -48,6 +48,18 @@ bool waitForErrorLine(UiServer *server, UiApp *app, const std::string &text, int
     return false;
 }
 
+// Waits until the saved file holds piece: the save after an idle moment comes
+// whenever the machine's load lets it.
+bool waitForSaved(const std::string &file, const std::string &piece, int timeoutMs = 15000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        if (readFileText(file).find(piece) != std::string::npos)
+            return true;
+        usleep(20 * 1000);
+    }
+    return false;
+}
+
 const std::string sevenSaved = "vexa-stack 1\nmodes\n7\nend\n";
 
 class SessionTest : public VexaWindowTest {
@@ -151,7 +163,7 @@ TEST_F(SessionTest, AKillAfterAnIdleMomentLosesNothing)
     clickWidget(server, app, "lcdDA");
     typeText(server, "ff 1+");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "0x100")) << lcdDump(server, app);
-    usleep(1500 * 1000);
+    ASSERT_TRUE(waitForSaved(file, "\n0x1p+8\n")) << readFileText(file);
     kill(app->pid, SIGKILL);
     expectExit(128 + SIGKILL);
     startHere();
@@ -167,9 +179,8 @@ TEST_F(SessionTest, ADiskThatFillsIsReportedOnceAndRetried)
     startHere();
     typeText(server, "1 2\n");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "2")) << lcdDump(server, app);
-    usleep(1200 * 1000);
+    ASSERT_TRUE(waitForSaved(file, "0x1p+1")) << readFileText(file);
     std::string saved = readFileText(file);
-    ASSERT_NE(saved.find("0x1p+1"), std::string::npos) << saved;
 
     rlimit small = {100, RLIM_INFINITY};
     ASSERT_EQ(prlimit(app->pid, RLIMIT_FSIZE, &small, nullptr), 0);
@@ -187,8 +198,7 @@ TEST_F(SessionTest, ADiskThatFillsIsReportedOnceAndRetried)
     ASSERT_EQ(prlimit(app->pid, RLIMIT_FSIZE, &none, nullptr), 0);
     typeText(server, "2*");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "58")) << lcdDump(server, app);
-    usleep(1200 * 1000);
-    EXPECT_NE(readFileText(file).find("0x1.dp+5"), std::string::npos) << readFileText(file);
+    EXPECT_TRUE(waitForSaved(file, "0x1.dp+5")) << readFileText(file);
 }
 
 TEST_F(SessionTest, ABadFileIsPutAsideAndTheWindowStartsEmpty)
@@ -206,6 +216,30 @@ TEST_F(SessionTest, ABadFileIsPutAsideAndTheWindowStartsEmpty)
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "4")) << lcdDump(server, app);
 }
 
+// A saved stack whose values need more memory than the budget is put aside
+// like a bad file: the window comes up empty, and the message says how large
+// the file was and how to load it.
+TEST_F(SessionTest, AFileBeyondTheMemoryBudgetIsPutAside)
+{
+    std::string nest = "vexa-stack 1\nmodes\n";
+    for (int i = 0; i < 600000; i++)
+        nest += "m 1 1\n"; // 3.4 MiB of text, 60 MB of values
+    writeSaved(nest + "0\nend\n");
+    startHere({"-xrm", "vexa.memoryBudget: 32M"});
+    EXPECT_TRUE(waitForErrorLine(server, app, "the saved stack (3.4 MiB) needs")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "")) << lcdDump(server, app);
+    std::string err = appStderr(app);
+    EXPECT_EQ(countOf(err, "needs more memory than the budget of 32M; it was put aside as " + file +
+                               ".bad-"),
+              1u)
+        << err;
+    EXPECT_EQ(countOf(err, "; to load it: vexa -state " + file + ".bad-"), 1u) << err;
+    EXPECT_EQ(countOf(err, " -xrm 'vexa.memoryBudget: SIZE', with SIZE above 32M\n"), 1u) << err;
+    EXPECT_FALSE(exists(file));
+    typeText(server, "4\n");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "4")) << lcdDump(server, app);
+}
+
 // The second window starts from the saved Stack, says once that it will not
 // save, and the file keeps the first window's Stack.
 TEST_F(SessionTest, ASecondWindowReadsButTheFirstOneSaves)
@@ -213,7 +247,7 @@ TEST_F(SessionTest, ASecondWindowReadsButTheFirstOneSaves)
     startHere();
     typeText(server, "7\n");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "7")) << lcdDump(server, app);
-    usleep(1200 * 1000);
+    ASSERT_TRUE(waitForSaved(file, "0x1.cp+2")) << readFileText(file);
     UiApp *first = app;
     app = nullptr;
 
@@ -246,7 +280,6 @@ TEST_F(SessionTest, AScriptSquaresLevel1OnceTheWindowIsClosed)
     startHere();
     typeText(server, "3\n");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "3")) << lcdDump(server, app);
-    usleep(1200 * 1000);
     std::string cli = "XDG_STATE_HOME='" + stateHome + "' " + VEXA_CLI_PATH + " --state '" + file +
                       "' -e 'dup *' --values";
     std::string quiet = " >/dev/null 2>&1";
@@ -258,6 +291,37 @@ TEST_F(SessionTest, AScriptSquaresLevel1OnceTheWindowIsClosed)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     startHere();
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "9")) << lcdDump(server, app);
+}
+
+// On a first run (no folder yet) the window holds the file from its start: a
+// script run beside it is refused and told which process keeps it, and
+// nothing it did is lost behind the window's next save.
+TEST_F(SessionTest, AFirstWindowHoldsTheFileFromItsStart)
+{
+    startHere();
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "")) << lcdDump(server, app);
+    std::string cli = "XDG_STATE_HOME='" + stateHome + "' " + VEXA_CLI_PATH + " --state '" + file +
+                      "' -e 42 2>&1";
+    FILE *run = popen(cli.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    std::string said;
+    char chunk[256];
+    while (size_t n = fread(chunk, 1, sizeof chunk, run))
+        said.append(chunk, n);
+    int status = pclose(run);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << said;
+    EXPECT_EQ(said, "vexa-cli: " + file + " is in use by another vexa (process " +
+                        std::to_string(app->pid) + "); nothing was run\n");
+
+    typeText(server, "5\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
+    sendDeleteWindow(server, app);
+    expectExit();
+    std::string saved = readFileText(file);
+    EXPECT_NE(saved.find("\nmodes base=dec angle=rad coords=rect lcd=long format=std\n0x1.4p+2\nend\n"),
+              std::string::npos)
+        << saved;
+    EXPECT_EQ(saved.find("0x1.5p+5"), std::string::npos) << saved; // no 42
 }
 
 // -nostate and its resource neither read nor write; -state uses another file.
