@@ -56,45 +56,13 @@
 #include <vector>
 
 #include "bench/processclock.h"
+#include "bench/windowwatch.h"
 #include "tests/ui/harness.h"
 
 namespace {
 
-constexpr int BURST_ADDS = 1000;
-constexpr int BURST_KEYS = 2 + 2 * BURST_ADDS; // "1", Return, then "1+" each time
-constexpr int QUIET_MS = 600;                  // no change this long: the burst is over
-// The burst is watched in this many pixel columns at the right end of the
-// display's result, where every program here ends its number: reading a
-// picture costs the server time in proportion to its size, so a wider
-// display would otherwise slow its own burst.
-constexpr int WATCHED_WIDTH = 64;
-
-void sleepMs(double ms)
-{
-    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(ms * 1000)));
-}
-
-struct Region {
-    Window window = 0;
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The raw bytes of a region; empty when it cannot be read.
-std::string grabRegion(UiServer *server, const Region &r)
-{
-    if (!r.window || r.width <= 0 || r.height <= 0)
-        return "";
-    XImage *image = XGetImage(server->display, r.window, r.x, r.y, unsigned(r.width),
-                              unsigned(r.height), AllPlanes, ZPixmap);
-    if (!image)
-        return "";
-    std::string bytes(image->data, size_t(image->bytes_per_line) * size_t(r.height));
-    XDestroyImage(image);
-    return bytes;
-}
-
 // True when the region holds more than one pixel value (something is drawn).
-bool regionHasInk(UiServer *server, const Region &r)
+bool regionHasInk(UiServer *server, const Area &r)
 {
     std::string bytes = grabRegion(server, r);
     if (bytes.size() < 4)
@@ -103,62 +71,6 @@ bool regionHasInk(UiServer *server, const Region &r)
         if (memcmp(bytes.data(), bytes.data() + i, 3) != 0)
             return true;
     return false;
-}
-
-// Time the process has spent on a CPU so far, from the scheduler's own count.
-// A Damage object on each top-level window a program makes, from its
-// creation on: a program that draws its first frame at once would otherwise
-// have drawn it before a Damage made at the map could report it.
-struct Watched {
-    Window window;
-    Damage damage;
-};
-
-// The first mapped top-level window of the program: waits for MapNotify on
-// the root window. With watched, every top-level window made meanwhile gets
-// its Damage object.
-Window waitForMap(UiServer *server, UiApp *app, double timeoutMs, std::vector<Watched> *watched = nullptr)
-{
-    Display *d = server->display;
-    double deadline = nowMs() + timeoutMs;
-    while (nowMs() < deadline && isRunning(app)) {
-        while (XPending(d)) {
-            XEvent event;
-            XNextEvent(d, &event);
-            if (watched && event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(d) &&
-                !event.xcreatewindow.override_redirect)
-                watched->push_back({event.xcreatewindow.window,
-                                    XDamageCreate(d, event.xcreatewindow.window, XDamageReportRawRectangles)});
-            if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(d) &&
-                !event.xmap.override_redirect)
-                return event.xmap.window;
-        }
-        pollfd p = {ConnectionNumber(d), POLLIN, 0};
-        poll(&p, 1, 5);
-    }
-    return 0;
-}
-
-void drainEvents(UiServer *server)
-{
-    XSync(server->display, False);
-    while (XPending(server->display)) {
-        XEvent event;
-        XNextEvent(server->display, &event);
-    }
-}
-
-// xcalc's display: the label of its own width in its window tree.
-Window findXcalcLcd(UiServer *server, Window window)
-{
-    for (Window child : childWindows(server, window)) {
-        UiRect r = windowRect(server, child);
-        if (r.width == 186 && r.height < 30)
-            return child;
-        if (Window found = findXcalcLcd(server, child))
-            return found;
-    }
-    return 0;
 }
 
 // One picture of the top level and when it was read.
@@ -297,52 +209,6 @@ struct Patch {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-int damageEventBase = 0;
-
-// One drawing the server reported, in the top level's coordinates.
-struct Drawing {
-    double atMs;
-    XRectangle area;
-};
-
-// The drawings into the top level and its windows from now on, until none
-// has come for SETTLED_MS (or 5 s).
-std::vector<Drawing> watchDamage(UiServer *server, Window shell, const std::vector<Watched> &watched)
-{
-    constexpr double SETTLED_MS = 300;
-    Display *d = server->display;
-    Damage damage = 0;
-    for (const Watched &w : watched)
-        if (w.window == shell)
-            damage = w.damage;
-    if (!damage)
-        damage = XDamageCreate(d, shell, XDamageReportRawRectangles);
-    XFlush(d);
-    std::vector<Drawing> drawings;
-    double start = nowMs(), lastChange = start;
-    while (nowMs() - lastChange < SETTLED_MS && nowMs() - start < 5000) {
-        while (XPending(d)) {
-            XEvent event;
-            XNextEvent(d, &event);
-            if (event.type != damageEventBase + XDamageNotify ||
-                reinterpret_cast<XDamageNotifyEvent *>(&event)->damage != damage)
-                continue;
-            lastChange = nowMs();
-            drawings.push_back({lastChange, reinterpret_cast<XDamageNotifyEvent *>(&event)->area});
-        }
-        pollfd p = {ConnectionNumber(d), POLLIN, 0};
-        poll(&p, 1, 1);
-    }
-    XDamageDestroy(d, damage);
-    XSync(d, False);
-    return drawings;
-}
-
-bool overlaps(const XRectangle &a, int x, int y, int width, int height)
-{
-    return a.x < x + width && x < a.x + a.width && a.y < y + height && y < a.y + a.height;
-}
-
 Trial runTrial(UiServer *server, const Program &program, Patch *patch, FrameWatch watch = WATCH_TOP_LEVEL)
 {
     Trial trial;
@@ -375,7 +241,7 @@ Trial runTrial(UiServer *server, const Program &program, Patch *patch, FrameWatc
             closeVexa(app);
             return trial;
         }
-        Region look = {shell, patch->x, patch->y, patch->width, patch->height};
+        Area look = {shell, patch->x, patch->y, patch->width, patch->height};
         trial.patchFrameMs = -1;
         while (nowMs() - mapped < 5000) {
             bool ink = regionHasInk(server, look);
@@ -391,7 +257,7 @@ Trial runTrial(UiServer *server, const Program &program, Patch *patch, FrameWatc
 
     // The region whose drawing completes the first frame, and the one the
     // burst's result shows in.
-    Region firstFrame, result;
+    Area firstFrame, result;
     if (program.kind == VEXA) {
         app->shell = shell;
         if (program.face)
@@ -472,29 +338,7 @@ Trial runTrial(UiServer *server, const Program &program, Patch *patch, FrameWatc
     sleepMs(1000 - (nowMs() - mapped));
     trial.rssKiB = residentKiB(app->pid);
 
-    // Keys go to the window under the pointer.
-    movePointer(server, result.window, result.width / 2, result.height / 2);
-    settle(server, 100);
-    std::string burst = "1\n";
-    for (int i = 0; i < BURST_ADDS; i++)
-        burst += "1+";
-    int watchedWidth = std::min(result.width, WATCHED_WIDTH);
-    Region watched = {result.window, result.x + result.width - watchedWidth, result.y, watchedWidth,
-                      result.height};
-    std::string before = grabRegion(server, watched);
-    double sent = nowMs();
-    typeText(server, burst.c_str());
-    double lastChange = sent;
-    std::string last = before;
-    while (nowMs() - lastChange < QUIET_MS && nowMs() - sent < 60000) {
-        std::string now = grabRegion(server, watched);
-        if (now != last) {
-            lastChange = nowMs();
-            last = now;
-        }
-        sleepMs(0.5);
-    }
-    trial.burstMsPerKey = (lastChange - sent) / BURST_KEYS;
+    trial.burstMsPerKey = typeKeyBurst(server, result) / BURST_KEYS;
     if (program.kind == VEXA) {
         LcdScreen screen = readLCD(server, app);
         trial.result = screen.ok && !screen.text.empty() ? trimRight(screen.text.back()) : "?";
@@ -504,20 +348,6 @@ Trial runTrial(UiServer *server, const Program &program, Patch *patch, FrameWatc
     closeVexa(app);
     trial.ok = true;
     return trial;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
-}
-
-// The value at the right of a display row: "1:        1001" gives "1001".
-std::string lastWord(const std::string &row)
-{
-    size_t space = row.find_last_of(' ');
-    return space == std::string::npos ? row : row.substr(space + 1);
 }
 
 } // namespace
@@ -534,22 +364,9 @@ int main(int argc, char **argv)
         if (strcmp(argv[i], "--baseline") == 0)
             baseline = argv[i + 1];
     }
-    if (system("command -v xcalc >/dev/null 2>&1") != 0) {
-        fprintf(stderr, "bench_window: xcalc is not installed (bash scripts/setup installs x11-apps)\n");
+    UiServer *server = startWatchedServer("bench_window");
+    if (!server)
         return 1;
-    }
-    UiServer *server = startServer(1280, 1024);
-    if (!server) {
-        fprintf(stderr, "bench_window: %s\n", serverSkipReason());
-        return 1;
-    }
-    XSelectInput(server->display, DefaultRootWindow(server->display), SubstructureNotifyMask);
-    int damageError = 0;
-    if (!XDamageQueryExtension(server->display, &damageEventBase, &damageError)) {
-        fprintf(stderr, "bench_window: the server has no Damage extension\n");
-        stopServer(server);
-        return 1;
-    }
     const char *face = "DejaVu Sans Mono";
     std::vector<Program> programs = {
         {"vexa", {}, VEXA, 24, nullptr, 0, 0, ""},

@@ -12,6 +12,7 @@ constexpr int MAX_FAMILIES = 8;
 
 static FaceCache *cache; // the cache read at the first match, or made anew
 static bool cacheRead;
+static bool cacheUsed = true; // false: faces are matched by Xft alone
 
 // The environment that tells fontconfig where its configuration and fonts are.
 static const char *const fontconfigVariables[] = {
@@ -92,15 +93,29 @@ static void readCache(const std::string &version)
     }
 }
 
+// Xft's own match for request, which loads fontconfig's configuration.
+static FcPattern *matchByXft(Display *display, int screen, const FcPattern *request)
+{
+    FcResult result;
+    FcPattern *copy = FcPatternDuplicate(request);
+    if (!copy)
+        fatalPerror("Malloc");
+    FcPattern *match = XftFontMatch(display, screen, copy, &result);
+    FcPatternDestroy(copy);
+    return match;
+}
+
 // The match for request; with fresh, Xft's whatever the cache holds. *cached
 // tells which it was.
 static FcPattern *matchFace(Display *display, int screen, const FcPattern *request, bool fresh, bool *cached)
 {
+    *cached = false;
+    if (!cacheUsed)
+        return matchByXft(display, screen, request);
     std::string version = librariesVersion();
     if (!cacheRead)
         readCache(version);
     std::string key = keyOf(display, screen, request);
-    *cached = false;
     const CachedFace *kept = cache && !fresh ? findCachedFace(cache, key.c_str()) : nullptr;
     if (kept) {
         FcPattern *match = FcNameParse(reinterpret_cast<const FcChar8 *>(kept->pattern));
@@ -113,12 +128,7 @@ static FcPattern *matchFace(Display *display, int screen, const FcPattern *reque
         if (match)
             FcPatternDestroy(match);
     }
-    FcResult result;
-    FcPattern *copy = FcPatternDuplicate(request);
-    if (!copy)
-        fatalPerror("Malloc");
-    FcPattern *match = XftFontMatch(display, screen, copy, &result);
-    FcPatternDestroy(copy);
+    FcPattern *match = matchByXft(display, screen, request);
     FcChar8 *file = nullptr;
     if (!match || FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch)
         return match;
@@ -164,6 +174,11 @@ XftFont *openFaceCached(Display *display, int screen, const FcPattern *request, 
             return nullptr;
     }
     return nullptr;
+}
+
+void useFaceCache(bool use)
+{
+    cacheUsed = use;
 }
 
 void releaseFaceCache(void)

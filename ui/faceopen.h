@@ -19,3 +19,7 @@
 XftFont *openFaceCached(Display *display, int screen, const FcPattern *request, const char *family);
 // Lets go of the cache once every face is open; a later open reads it again.
 void releaseFaceCache(void);
+// With false (the resource faceCache, -nofacecache), every face is matched by
+// Xft and nothing is read from the cache or written to it: for a change to
+// fontconfig that no stamp sees.
+void useFaceCache(bool use);

@@ -18,6 +18,7 @@ static FontChoice choice;
 struct FaceResources {
     String faceName;
     String faceSize;
+    Boolean faceCache; // False: every face matched afresh (-nofacecache)
 };
 
 static XtResource faceResources[] = {
@@ -25,6 +26,8 @@ static XtResource faceResources[] = {
      XtOffsetOf(FaceResources, faceName), XtRImmediate, nullptr},
     {const_cast<char *>("faceSize"), const_cast<char *>("FaceSize"), XtRString, sizeof(String),
      XtOffsetOf(FaceResources, faceSize), XtRImmediate, nullptr},
+    {const_cast<char *>("faceCache"), const_cast<char *>("FaceCache"), XtRBoolean, sizeof(Boolean),
+     XtOffsetOf(FaceResources, faceCache), XtRImmediate, reinterpret_cast<XtPointer>(True)},
 };
 
 // The render table of a scaled window: an Xft face for every text widget. A
@@ -100,8 +103,9 @@ static void addScaledResources(Display *display, int screen, XrmDatabase *databa
 
 void chooseWindowFonts(Widget shell)
 {
-    FaceResources given = {nullptr, nullptr};
+    FaceResources given = {nullptr, nullptr, True};
     XtGetApplicationResources(shell, &given, faceResources, XtNumber(faceResources), nullptr, 0);
+    useFaceCache(given.faceCache);
     Display *display = XtDisplay(shell);
     Screen *screen = XtScreen(shell);
     XrmDatabase database = XtScreenDatabase(screen);

@@ -20,7 +20,7 @@
 #include "ui/mainwindow.h"
 #include "ui/menucursor.h"
 #include "ui/session.h"
-#include "ui/startkeymap.h"
+#include "ui/startanswers.h"
 #include "ui/startoptions.h"
 
 Widget topLevel;
@@ -180,7 +180,7 @@ int main(int argc, char **argv)
     watchComputing(topLevel);
 
     XtRealizeWidget(topLevel);
-    endStartKeymap();
+    endStartAnswers();
     makeMenuCursorSoon(app, topLevel);
     runEventLoop(app);
 }

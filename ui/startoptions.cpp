@@ -17,6 +17,8 @@ XrmOptionDescRec windowOptions[] = {
     {const_cast<char *>("-state"), const_cast<char *>(".stateFile"), XrmoptionSepArg, nullptr},
     {const_cast<char *>("-fa"), const_cast<char *>(".faceName"), XrmoptionSepArg, nullptr},
     {const_cast<char *>("-fs"), const_cast<char *>(".faceSize"), XrmoptionSepArg, nullptr},
+    {const_cast<char *>("-nofacecache"), const_cast<char *>(".faceCache"), XrmoptionNoArg,
+     const_cast<char *>("False")},
 };
 const unsigned windowOptionCount = std::size(windowOptions);
 
@@ -45,6 +47,7 @@ const char usageText[] =
     "  -state file                 keep the stack in file, not $XDG_STATE_HOME/vexa/stack\n"
     "  -fa name                    the display's scalable font face (faceName)\n"
     "  -fs points                  its size in points (faceSize)\n"
+    "  -nofacecache                match faces afresh, keep none (vexa.faceCache: False)\n"
     "  -help, --help               print this text and exit\n"
     "  -version, --version         print the version and exit\n"
     "Other arguments are reported and ignored. See vexa(1).\n";

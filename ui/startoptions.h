@@ -5,7 +5,7 @@
 #include <X11/Xresource.h>
 
 // vexa's own options that the toolkit parses into resources (-nostate, -state,
-// -fa, -fs), for XtAppInitialize.
+// -fa, -fs, -nofacecache), for XtAppInitialize.
 extern XrmOptionDescRec windowOptions[];
 extern const unsigned windowOptionCount;
 

@@ -3,7 +3,8 @@
 // fontconfig configuration (its text, its time, a new file in a folder it
 // includes) is followed at the next start; a damaged cache is written anew; a
 // missing face warns once at every start; a person's own render table lines
-// still decide the widgets' faces. Each test has its own XDG_CACHE_HOME.
+// still decide the widgets' faces; the switch (-nofacecache) follows a change
+// that no stamp sees. Each test has its own XDG_CACHE_HOME.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -158,6 +159,56 @@ TEST_F(FaceCacheWindowTest, AChangedConfigurationIsFollowed)
         inode = cacheInode();
         EXPECT_EQ(appStderr(app), "");
     }
+}
+
+// A configuration rewritten in place to the same size with its old time, as
+// no stamp sees: the kept face still opens, and the switch matches afresh
+// without reading or writing the cache.
+TEST_F(FaceCacheWindowTest, TheSwitchFollowsAChangeNoStampSees)
+{
+    std::string config = root + "/fontconfig/fonts.conf";
+    std::string large = std::string(CONFIG_HEAD) + LARGE_RULE + "</fontconfig>\n";
+    std::string padding = "<!--" + std::string(sizeof LARGE_RULE - 1 - 8, '-') + "-->\n";
+    std::string plain = std::string(CONFIG_HEAD) + padding + "</fontconfig>\n";
+    ASSERT_EQ(plain.size(), large.size());
+    writeFileText(config, plain);
+    const std::vector<std::string> env = {"FONTCONFIG_FILE=" + config};
+    startCached({"-fa", defaultFace}, env);
+    int plainWidth = rectOf("lcdDA").width;
+    ino_t inode = cacheInode();
+    ASSERT_NE(inode, 0u);
+
+    struct stat before;
+    ASSERT_EQ(stat(config.c_str(), &before), 0);
+    writeFileText(config, large);
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, config.c_str(), times, 0), 0);
+
+    struct Row {
+        const char *name;
+        std::vector<std::string> args;
+        bool large; // the change is seen: the display's cell is 32 pixels high
+    } rows[] = {
+        {"the kept face", {"-fa", defaultFace}, false},
+        {"-nofacecache", {"-fa", defaultFace, "-nofacecache"}, true},
+        {"the resource", {"-fa", defaultFace, "-xrm", "vexa.faceCache: False"}, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        startCached(row.args, env);
+        int width = rectOf("lcdDA").width;
+        if (row.large)
+            EXPECT_GT(width, plainWidth * 5 / 4);
+        else
+            EXPECT_EQ(width, plainWidth);
+        EXPECT_EQ(cacheInode(), inode) << "the cache was written";
+        EXPECT_EQ(appStderr(app), "");
+    }
+    // Without a cache, the switch writes none.
+    unlink(cacheFile().c_str());
+    startCached({"-fa", defaultFace, "-nofacecache"}, env);
+    EXPECT_GT(rectOf("lcdDA").width, plainWidth * 5 / 4);
+    EXPECT_EQ(cacheInode(), 0u);
 }
 
 TEST_F(FaceCacheWindowTest, ADamagedCacheIsWrittenAnew)

@@ -7,7 +7,7 @@
 #include <X11/Xutil.h>
 
 #include "tests/ui/harness.h"
-#include "ui/fixedcolours.h"
+#include "ui/startanswers.h"
 
 extern "C" int __real_XQueryColor(Display *display, Colormap colormap, XColor *colour);
 

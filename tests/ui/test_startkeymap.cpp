@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/ui/harness.h"
-#include "ui/startkeymap.h"
+#include "ui/startanswers.h"
 
 extern "C" KeySym *__real_XGetKeyboardMapping(Display *display, unsigned int firstKeycode,
                                               int keycodeCount, int *keysymsPerKeycode);
@@ -72,7 +72,7 @@ TEST(StartKeymap, AnswersAsTheServerFromOneCopyUntilTheWindowIsUp)
     }
 
     // The window is up; then a key changes its keysyms, as xmodmap does.
-    endStartKeymap();
+    endStartAnswers();
     int changed = maxKeycode - 1;
     int per = first.perKeycode;
     std::vector<KeySym> newKeysyms(static_cast<size_t>(per), NoSymbol);

@@ -56,7 +56,7 @@ TEST(StartOptions, UsageListsTheStandardOptions)
 {
     ShellResult help = runShell("env -u DISPLAY " + shellQuote(vexaPath()) + " -help");
     for (const char *option : {"-display", "-geometry", "-bg", "-fg", "-fn", "-name", "-title",
-                               "-iconic", "-rv", "-xrm", "-fa", "-fs", "-version"}) {
+                               "-iconic", "-rv", "-xrm", "-fa", "-fs", "-nofacecache", "-version"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(help.output.find(std::string("\n  ") + option), std::string::npos)
             << help.output;
