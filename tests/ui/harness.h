@@ -132,6 +132,10 @@ bool clickWidget(UiServer *server, UiApp *app, const char *name, int button = 1)
 // Waits until the server has handled every request sent so far and the app
 // has had a moment to react (a short quiet period).
 void settle(UiServer *server, int quietMs = 50);
+// Resizes the top-level window as a window manager would, and waits until vexa
+// has laid its main window out at the new size: up to timeoutMs, generous, as
+// a busy machine may take a while to answer.
+bool resizeTopLevel(UiServer *server, UiApp *app, int width, int height, int timeoutMs = 15000);
 // For a test's own selection owner: tells the requestor that its request is
 // answered in the request's property (already written).
 void sendSelectionNotify(Display *display, const XSelectionRequestEvent &request);
