@@ -10,11 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,16 +86,38 @@ struct CliRun {
     int status = -1; // the exit status, or 128 + the signal that ended it
     std::string out;
     std::string err;
+    long cpuMs = 0; // the processor time it took, user and system
 };
 
 // Limits for the child: its stack and its address space in bytes, its time in
-// seconds (0: none), and the milliseconds after which it is sent SIGINT.
+// seconds (0: none), and the processor time after which it is sent SIGINT. A
+// busy machine stretches a program's wall time but hardly its processor time,
+// so the signal comes at the same point of its work on any load.
 struct ChildLimits {
     rlim_t stackBytes = 0;
     rlim_t addressSpaceBytes = 0;
     unsigned seconds = 0;
-    unsigned interruptAfterMs = 0;
+    long interruptAfterCpuMs = 0;
 };
+
+// The processor time a running child has taken so far; -1 once it has ended.
+long childCpuMs(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    size_t paren = stat.rfind(')');
+    if (paren == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(paren + 2));
+    std::string state, skip;
+    fields >> state;
+    for (int field = 4; field <= 13; field++)
+        fields >> skip;
+    long user = 0, system = 0;
+    if (state == "Z" || !(fields >> user >> system))
+        return -1;
+    return (user + system) * 1000 / sysconf(_SC_CLK_TCK);
+}
 
 CliRun runCli(const std::vector<std::string> &args, const std::string &input,
               ChildLimits limits = ChildLimits())
@@ -141,13 +164,18 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &input,
         ADD_FAILURE() << "fork failed";
         return run;
     }
-    if (limits.interruptAfterMs) {
-        usleep(limits.interruptAfterMs * 1000);
+    if (limits.interruptAfterCpuMs) {
+        long cpu = 0;
+        while ((cpu = childCpuMs(pid)) >= 0 && cpu < limits.interruptAfterCpuMs)
+            usleep(2000);
         kill(pid, SIGINT);
     }
     int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0) {
+    struct rusage usage = {};
+    while (wait4(pid, &wstatus, 0, &usage) < 0) {
     }
+    run.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000L +
+                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     run.out = out.read();
     run.err = err.read();
@@ -747,9 +775,10 @@ TEST(CliStop, StoppedCommandLeavesTheStackAsBefore)
         int status;
         bool needsAddressSpaceLimit;
     };
-    // The signal comes well after the time the keys before the product take.
+    // The signal comes well after the processor time the keys before the
+    // product take.
     ChildLimits interrupt;
-    interrupt.interruptAfterMs = 1;
+    interrupt.interruptAfterCpuMs = 1;
     interrupt.seconds = 120;
     ChildLimits smallSpace;
     smallSpace.addressSpaceBytes = 64u << 20;
@@ -767,15 +796,12 @@ TEST(CliStop, StoppedCommandLeavesTheStackAsBefore)
         if (c.needsAddressSpaceLimit && !addressSpaceLimitsWork)
             continue;
         ChildLimits unstopped = c.limits;
-        unstopped.interruptAfterMs = 0;
-        auto started = std::chrono::steady_clock::now();
+        unstopped.interruptAfterCpuMs = 0;
         CliRun before = runCli(c.args, c.done, unstopped);
         ASSERT_EQ(before.status, 0) << before.err;
         ChildLimits limits = c.limits;
-        if (limits.interruptAfterMs)
-            limits.interruptAfterMs = 1000 + 2 * static_cast<unsigned>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::steady_clock::now() - started).count());
+        if (limits.interruptAfterCpuMs)
+            limits.interruptAfterCpuMs = 300 + 2 * before.cpuMs;
         CliRun run = runCli(c.args, c.done + c.stopped, limits);
         EXPECT_EQ(run.status, c.status);
         // One message, told where the stopped command's key was.
@@ -794,14 +820,11 @@ TEST(CliStop, InterruptedRunSavesTheStackBeforeTheCommand)
 {
     std::string file = stateHome() + "/interrupted.stack";
     unlink(file.c_str());
-    auto started = std::chrono::steady_clock::now();
     CliRun before = runCli({"--values"}, nestText(9) + "dup ");
     ASSERT_EQ(before.status, 0) << before.err;
     ChildLimits limits;
     limits.seconds = 120;
-    limits.interruptAfterMs = 1000 + 2 * static_cast<unsigned>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - started).count());
+    limits.interruptAfterCpuMs = 300 + 2 * before.cpuMs;
     CliRun run = runCli({"--values", "--state", file}, nestText(9) + "dup *", limits);
     EXPECT_EQ(run.status, 130) << run.err;
     CliRun saved = runCli({"--values", "--state", file}, "");

@@ -662,6 +662,21 @@ void settle(UiServer *server, int quietMs)
     sleepMs(quietMs);
 }
 
+bool resizeTopLevel(UiServer *server, UiApp *app, int width, int height, int timeoutMs)
+{
+    XResizeWindow(server->display, app->shell, unsigned(width), unsigned(height));
+    for (int waited = 0; waited <= timeoutMs; waited += 10) {
+        XSync(server->display, False);
+        UiRect shell = windowRect(server, app->shell);
+        UiRect main = windowRect(server, findWidgetWindow(server, app, "main_w"));
+        if (shell.width == width && shell.height == height && main.width == width &&
+            main.height == height)
+            return true;
+        sleepMs(10);
+    }
+    return false;
+}
+
 // ---- What the LCD shows -------------------------------------------------
 
 namespace {

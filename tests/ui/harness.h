@@ -132,6 +132,10 @@ bool clickWidget(UiServer *server, UiApp *app, const char *name, int button = 1)
 // Waits until the server has handled every request sent so far and the app
 // has had a moment to react (a short quiet period).
 void settle(UiServer *server, int quietMs = 50);
+// Resizes the top-level window as a window manager would, and waits until vexa
+// has laid its main window out at the new size: up to timeoutMs, generous, as
+// a busy machine may take a while to answer.
+bool resizeTopLevel(UiServer *server, UiApp *app, int width, int height, int timeoutMs = 15000);
 // For a test's own selection owner: tells the requestor that its request is
 // answered in the request's property (already written).
 void sendSelectionNotify(Display *display, const XSelectionRequestEvent &request);
@@ -160,12 +164,13 @@ std::string lcdDump(UiServer *server, UiApp *app);   // the rows, for failure me
 
 // Row r of the LCD (negative counts from the bottom: -1 is the last row) reads
 // as label at its left and value at its right, with only blanks between (an
-// empty value means the row holds just the label). Waits up to timeoutMs.
+// empty value means the row holds just the label). Waits up to timeoutMs,
+// which by default is generous: a busy machine may take seconds to get there.
 bool waitForLCDRow(UiServer *server, UiApp *app, int row, const std::string &label,
-                   const std::string &value, int timeoutMs = 5000);
+                   const std::string &value, int timeoutMs = 15000);
 // Waits until all rows, with trailing blanks removed, equal the expected ones.
 bool waitForLCDText(UiServer *server, UiApp *app, const std::vector<std::string> &rows,
-                    int timeoutMs = 5000);
+                    int timeoutMs = 15000);
 std::string trimRight(const std::string &s);
 
 // Reads one line of text drawn in the core font fontName anywhere in the

@@ -65,13 +65,23 @@ protected:
         return stat(cacheFile().c_str(), &st) == 0 ? st.st_ino : 0;
     }
     UiRect rectOf(const char *widget) { return windowRect(server, findWidgetWindow(server, app, widget)); }
-    // The whole window once a sum is typed and shown.
+    // The whole window once a sum is typed and shown, and the window has
+    // stopped changing (two grabs 100 ms apart alike): a busy machine may
+    // still be drawing the rest of it when the sum shows.
     UiImage typedWindow(void)
     {
         typeText(server, "12 34+");
         EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "46")) << lcdDump(server, app);
-        settle(server, 100);
-        return grabWindow(server, app->shell);
+        UiImage last = grabWindow(server, app->shell);
+        for (int waited = 0; waited < 15000; waited += 100) {
+            settle(server, 100);
+            UiImage now = grabWindow(server, app->shell);
+            if (now.pixels == last.pixels && now.width == last.width && now.height == last.height)
+                return now;
+            last = now;
+        }
+        ADD_FAILURE() << "the window keeps changing";
+        return last;
     }
 };
 

@@ -115,15 +115,18 @@ TEST_F(FontsTest, AtXftDpi192TheWindowIsTwiceAsLargeAndItsDisplayReadsBack)
         int valueY = (screen.rows - 2) * 48 + 2 + 24;
         dragFromTo(server, findWidgetWindow(server, app, "lcdDA"), 2 + 31 * 24 + 12, valueY,
                    2 + 32 * 24 + 12, valueY);
-        settle(server, 100);
-        screen = readLCD(server, app);
-        EXPECT_EQ(screen.inverse[size_t(screen.rows - 2)], std::string(31, '.') + "##")
-            << lcdDump(server, app);
+        const std::string dragged = std::string(31, '.') + "##";
+        for (int waited = 0; waited < 15000; waited += 20) {
+            settle(server, 20);
+            screen = readLCD(server, app);
+            if (screen.inverse[size_t(screen.rows - 2)] == dragged)
+                break;
+        }
+        EXPECT_EQ(screen.inverse[size_t(screen.rows - 2)], dragged) << lcdDump(server, app);
         EXPECT_EQ(trimRight(screen.text[size_t(screen.rows - 2)]), "1:" + std::string(30, ' ') + "5");
 
         typeText(server, "\n");
-        XResizeWindow(server->display, app->shell, 1100, 1000);
-        settle(server, 150);
+        ASSERT_TRUE(resizeTopLevel(server, app, 1100, 1000));
         expectGridOfCell(24, 48);
         EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "12")) << lcdDump(server, app);
         EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "5")) << lcdDump(server, app);

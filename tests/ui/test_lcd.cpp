@@ -14,8 +14,7 @@ class LcdTest : public VexaWindowTest {
 protected:
     void resizeShell(int width, int height)
     {
-        XResizeWindow(server->display, app->shell, unsigned(width), unsigned(height));
-        settle(server, 100);
+        EXPECT_TRUE(resizeTopLevel(server, app, width, height)) << width << " x " << height;
     }
 };
 
@@ -89,8 +88,12 @@ TEST_F(LcdTest, MovingTheCursorLeavesNoOldCursorBehind)
     for (const Step &step : steps) {
         SCOPED_TRACE(step.key);
         ASSERT_TRUE(pressKey(server, step.key));
-        settle(server, 50);
-        EXPECT_EQ(readLCD(server, app).cursorColumn, step.column) << lcdDump(server, app);
+        int column = -1;
+        for (int waited = 0; waited < 15000 && column != step.column; waited += 20) {
+            settle(server, 20);
+            column = readLCD(server, app).cursorColumn;
+        }
+        EXPECT_EQ(column, step.column) << lcdDump(server, app);
     }
 }
 

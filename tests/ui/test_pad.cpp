@@ -50,8 +50,7 @@ TEST_F(PadTest, ButtonsLieOnTheirRowsAndColumnsAtEveryWidth)
     };
     for (const Width &w : widths) {
         SCOPED_TRACE("window width " + std::to_string(w.width));
-        XResizeWindow(server->display, app->shell, unsigned(w.width), 400);
-        settle(server, 100);
+        ASSERT_TRUE(resizeTopLevel(server, app, w.width, 400));
         Window padWindow = findWidgetWindow(server, app, "Buttons");
         UiRect pad = windowRect(server, padWindow);
         ASSERT_EQ(pad.width, w.width);

@@ -195,11 +195,44 @@ protected:
     }
     // The calculator answers and shows value at level 1 once it has handled
     // everything before.
-    bool showsTop(const std::string &value, int timeoutMs = 5000)
+    bool showsTop(const std::string &value, int timeoutMs = 15000)
     {
         return waitForLCDRow(server, app, -1, "1:", value, timeoutMs);
     }
     std::string inverseCells(void) { return joinRows(readLCD(server, app).inverse); }
+    // What the calculator does with a click, a drag or a copy shows once it has
+    // handled the events before, which a busy machine may delay: these wait
+    // (generously) until the LCD's inverse cells, or a selection, are as wanted.
+    bool showsInverse(const std::string &want)
+    {
+        for (int waited = 0; waited < 15000; waited += 20) {
+            if (inverseCells() == want)
+                return true;
+            usleep(20 * 1000);
+        }
+        return false;
+    }
+    bool selectionHolds(const std::string &want, const char *selection = "primary",
+                        const char *target = nullptr)
+    {
+        for (int waited = 0; waited < 15000; waited += 50) {
+            ClientRun run = xclipOut(selection, target);
+            if (run.exited && run.status == 0 && run.out == want)
+                return true;
+            usleep(50 * 1000);
+        }
+        return false;
+    }
+    // Until no program owns the selection (xclip -o then fails).
+    bool selectionUnowned(const char *selection = "primary")
+    {
+        for (int waited = 0; waited < 15000; waited += 50) {
+            if (xclipOut(selection).status != 0)
+                return true;
+            usleep(50 * 1000);
+        }
+        return false;
+    }
     static std::string joinRows(const std::vector<std::string> &rows)
     {
         std::string all;
@@ -247,14 +280,15 @@ TEST_F(SelectionTest, DraggedBlockIsPrimaryForEveryTextTarget)
     start();
     showThreeValues();
     dragCells(29, 5, 32, 7);
-    EXPECT_EQ(inverseCells(), blockMap(29, 5, 32, 7)) << lcdDump(server, app);
+    EXPECT_TRUE(showsInverse(blockMap(29, 5, 32, 7))) << lcdDump(server, app);
 
     ClientRun run = xclipOut();
     EXPECT_EQ(run.out, threeByFour);
     EXPECT_EQ(run.out.size(), 14u);
     for (const char *target : {"UTF8_STRING", "STRING", "TEXT"}) {
         SCOPED_TRACE(target);
-        EXPECT_EQ(xclipOut("primary", target).out, threeByFour);
+        EXPECT_TRUE(selectionHolds(threeByFour, "primary", target))
+            << xclipOut("primary", target).out;
     }
     EXPECT_EQ(runClient(server, {"xsel", "-o", "-p"}).out, threeByFour);
     EXPECT_EQ(xclipOut("primary", "TARGETS").out,
@@ -268,14 +302,14 @@ TEST_F(SelectionTest, DraggingBackwardsAndButtonThreeAdjustTheBlock)
     start();
     showThreeValues();
     dragCells(32, 7, 31, 6); // up and left from the anchor
-    EXPECT_EQ(xclipOut().out, "45\n89");
+    EXPECT_TRUE(selectionHolds("45\n89")) << xclipOut().out;
     clickCell(29, 5, 3); // button 3 extends from the same anchor
-    EXPECT_EQ(inverseCells(), blockMap(29, 5, 32, 7)) << lcdDump(server, app);
-    EXPECT_EQ(xclipOut().out, threeByFour);
+    EXPECT_TRUE(showsInverse(blockMap(29, 5, 32, 7))) << lcdDump(server, app);
+    EXPECT_TRUE(selectionHolds(threeByFour)) << xclipOut().out;
     // Button 3 without a shown block marks nothing.
     clickCell(10, 2, 1);
     clickCell(20, 4, 3);
-    EXPECT_EQ(inverseCells(), blockMap(0, 0, -1, -1));
+    EXPECT_TRUE(showsInverse(blockMap(0, 0, -1, -1))) << inverseCells();
 }
 
 TEST_F(SelectionTest, ClickMarksNothingAndDropsAShownBlock)
@@ -283,14 +317,14 @@ TEST_F(SelectionTest, ClickMarksNothingAndDropsAShownBlock)
     start();
     showThreeValues();
     clickCell(30, 6);
-    EXPECT_EQ(inverseCells(), blockMap(0, 0, -1, -1));
-    EXPECT_NE(xclipOut().status, 0) << "a click took PRIMARY";
+    EXPECT_TRUE(showsInverse(blockMap(0, 0, -1, -1))) << inverseCells();
+    EXPECT_TRUE(selectionUnowned()) << "a click took PRIMARY";
 
     dragCells(0, 7, 32, 7); // the whole row: label, blanks and value
-    EXPECT_EQ(xclipOut().out, "1:" + std::string(27, ' ') + "6789");
+    EXPECT_TRUE(selectionHolds("1:" + std::string(27, ' ') + "6789")) << xclipOut().out;
     clickCell(30, 2);
-    EXPECT_EQ(inverseCells(), blockMap(0, 0, -1, -1));
-    EXPECT_NE(xclipOut().status, 0) << "PRIMARY still owned after the block was dropped";
+    EXPECT_TRUE(showsInverse(blockMap(0, 0, -1, -1))) << inverseCells();
+    EXPECT_TRUE(selectionUnowned()) << "PRIMARY still owned after the block was dropped";
 }
 
 TEST_F(SelectionTest, AnotherOwnerTakesPrimaryAndTheBlockTurnsNormal)
@@ -298,10 +332,10 @@ TEST_F(SelectionTest, AnotherOwnerTakesPrimaryAndTheBlockTurnsNormal)
     start();
     showThreeValues();
     dragCells(29, 5, 32, 7);
-    ASSERT_EQ(inverseCells(), blockMap(29, 5, 32, 7));
+    ASSERT_TRUE(showsInverse(blockMap(29, 5, 32, 7))) << inverseCells();
     xclipIn("elsewhere");
-    EXPECT_EQ(inverseCells(), blockMap(0, 0, -1, -1)) << lcdDump(server, app);
-    EXPECT_EQ(xclipOut().out, "elsewhere");
+    EXPECT_TRUE(showsInverse(blockMap(0, 0, -1, -1))) << lcdDump(server, app);
+    EXPECT_TRUE(selectionHolds("elsewhere")) << xclipOut().out;
 }
 
 TEST_F(SelectionTest, BlockKeepsItsCellsWhileTheValuesChange)
@@ -309,11 +343,11 @@ TEST_F(SelectionTest, BlockKeepsItsCellsWhileTheValuesChange)
     start();
     showThreeValues();
     dragCells(29, 7, 32, 7);
-    EXPECT_EQ(xclipOut().out, "6789");
+    EXPECT_TRUE(selectionHolds("6789")) << xclipOut().out;
     typeText(server, "5 ");
     ASSERT_TRUE(showsTop("5"));
-    EXPECT_EQ(inverseCells(), blockMap(29, 7, 32, 7));
-    EXPECT_EQ(xclipOut().out, "   5");
+    EXPECT_TRUE(showsInverse(blockMap(29, 7, 32, 7))) << inverseCells();
+    EXPECT_TRUE(selectionHolds("   5")) << xclipOut().out;
 }
 
 TEST_F(SelectionTest, MiddleButtonPastesPrimaryThenClipboard)
@@ -466,18 +500,19 @@ TEST_F(SelectionTest, CopyPutsLevelOneOrTheBlockOnClipboard)
         settle(server, 100);
         if (c.markBlock)
             dragCells(29, 5, 32, 7);
-        std::string blockMapBefore = inverseCells();
+        std::string blockMapBefore = c.markBlock ? blockMap(29, 5, 32, 7) : blockMap(0, 0, -1, -1);
         chooseEditItem(c.way, COPY_ITEM, "c");
         settle(server, 100);
-        EXPECT_EQ(xclipOut("clipboard").out, c.copied);
-        EXPECT_EQ(inverseCells(), blockMapBefore) << lcdDump(server, app);
+        EXPECT_TRUE(selectionHolds(c.copied, "clipboard")) << xclipOut("clipboard").out;
+        EXPECT_TRUE(showsInverse(blockMapBefore)) << lcdDump(server, app);
         if (c.markBlock) {
-            EXPECT_EQ(xclipOut("primary").out, threeByFour);
+            EXPECT_TRUE(selectionHolds(threeByFour, "primary")) << xclipOut("primary").out;
         }
     }
     for (const char *target : {"UTF8_STRING", "STRING", "TEXT"}) {
         SCOPED_TRACE(target);
-        EXPECT_EQ(xclipOut("clipboard", target).out, threeByFour);
+        EXPECT_TRUE(selectionHolds(threeByFour, "clipboard", target))
+            << xclipOut("clipboard", target).out;
     }
     EXPECT_EQ(runClient(server, {"xsel", "-o", "-b"}).out, threeByFour);
     EXPECT_EQ(xclipOut("clipboard", "TARGETS").out, xclipOut("primary", "TARGETS").out);
@@ -485,8 +520,8 @@ TEST_F(SelectionTest, CopyPutsLevelOneOrTheBlockOnClipboard)
     // The copy is the text of that moment; the block's cells follow the display.
     typeText(server, "5 ");
     ASSERT_TRUE(showsTop("5"));
-    EXPECT_EQ(xclipOut("clipboard").out, threeByFour);
-    EXPECT_EQ(xclipOut("primary").out, " 345\n6789\n   5");
+    EXPECT_TRUE(selectionHolds(threeByFour, "clipboard")) << xclipOut("clipboard").out;
+    EXPECT_TRUE(selectionHolds(" 345\n6789\n   5", "primary")) << xclipOut("primary").out;
     EXPECT_EQ(appStderr(app), "");
 }
 
@@ -501,20 +536,20 @@ TEST_F(SelectionTest, ClipboardIsServedUntilAnotherProgramTakesIt)
     settle(server, 100);
     dragCells(29, 7, 32, 7);
     xclipIn("elsewhere");
-    EXPECT_EQ(inverseCells(), blockMap(0, 0, -1, -1)) << "PRIMARY was not taken";
-    EXPECT_EQ(xclipOut("clipboard").out, "6789");
+    EXPECT_TRUE(showsInverse(blockMap(0, 0, -1, -1))) << "PRIMARY was not taken";
+    EXPECT_TRUE(selectionHolds("6789", "clipboard")) << xclipOut("clipboard").out;
 
     dragCells(29, 6, 32, 7);
     xclipIn("copied elsewhere", "clipboard");
-    EXPECT_EQ(xclipOut("clipboard").out, "copied elsewhere");
-    EXPECT_EQ(inverseCells(), blockMap(29, 6, 32, 7));
-    EXPECT_EQ(xclipOut("primary").out, " 345\n6789");
+    EXPECT_TRUE(selectionHolds("copied elsewhere", "clipboard")) << xclipOut("clipboard").out;
+    EXPECT_TRUE(showsInverse(blockMap(29, 6, 32, 7))) << inverseCells();
+    EXPECT_TRUE(selectionHolds(" 345\n6789", "primary")) << xclipOut("primary").out;
 
     clickCell(10, 2); // drops the block
     ASSERT_EQ(pickItem(server, app, {0, -1, 0}, Pick::Clicks), ""); // File -> Clear
     ASSERT_TRUE(pressKey(server, "ctrl+Insert"));
     settle(server, 100);
-    EXPECT_EQ(xclipOut("clipboard").out, "copied elsewhere");
+    EXPECT_TRUE(selectionHolds("copied elsewhere", "clipboard")) << xclipOut("clipboard").out;
     EXPECT_EQ(appStderr(app), "");
 }
 

@@ -37,7 +37,7 @@ size_t countOf(const std::string &text, const std::string &piece)
 }
 
 // Waits until the LCD's top row, where the error line stands, begins with text.
-bool waitForErrorLine(UiServer *server, UiApp *app, const std::string &text, int timeoutMs = 4000)
+bool waitForErrorLine(UiServer *server, UiApp *app, const std::string &text, int timeoutMs = 15000)
 {
     for (int waited = 0; waited < timeoutMs; waited += 20) {
         LcdScreen screen = readLCD(server, app);

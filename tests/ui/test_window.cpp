@@ -47,8 +47,7 @@ protected:
 
     void resizeShell(int width, int height)
     {
-        XResizeWindow(server->display, app->shell, unsigned(width), unsigned(height));
-        settle(server, 100);
+        EXPECT_TRUE(resizeTopLevel(server, app, width, height)) << width << " x " << height;
     }
 };
 
