@@ -20,6 +20,7 @@ enum Place {
     BEFORE_XT,     // may take the event: true, and Xt never sees it
     AFTER_XT,      // sees every event, once Xt or a step has had it
     STOPS_COMMAND, // while a command computes: true picks the event out of the queue
+    TYPED_AHEAD,   // when an Escape stops a command: true drops the event if queued before it
 };
 
 struct Step {
@@ -33,6 +34,7 @@ bool menuCursorFirst(XEvent *event);
 bool saveTimerNote(XEvent *event);
 bool escapeKey(XEvent *event);
 bool windowClose(XEvent *event);
+bool keyOrClick(XEvent *event);
 
 // Every step, in the order an event meets it.
 //
@@ -65,6 +67,10 @@ bool windowClose(XEvent *event);
 //   the stop poll (ui/computing) takes an Escape key press or the window
 //   manager's close out of the queue through takeStopEvent, and leaves every
 //   other event queued for when the command has ended.
+// keyOrClick: an Escape that stops a command also drops the keys and clicks
+//   queued before it, as an HP's ATTN empties the key buffer: a run of
+//   commands typed ahead stops with the one that computes. What comes after
+//   the Escape runs as usual.
 const Step steps[] = {
     {BEFORE_XT, displayFirst},
     {BEFORE_XT, plainLCDKey},
@@ -72,6 +78,7 @@ const Step steps[] = {
     {AFTER_XT, saveTimerNote},
     {STOPS_COMMAND, escapeKey},
     {STOPS_COMMAND, windowClose},
+    {TYPED_AHEAD, keyOrClick},
 };
 
 bool mapAwaited; // displayFirst has waited for the server once
@@ -168,12 +175,42 @@ bool windowClose(XEvent *event)
            static_cast<Atom>(event->xclient.data.l[0]) == wmDeleteWindow;
 }
 
-Bool stopsCommand(Display *, XEvent *event, XPointer)
+bool keyOrClick(XEvent *event)
+{
+    switch (event->type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isAt(Place place, XEvent *event)
 {
     for (const Step &step : steps)
-        if (step.place == STOPS_COMMAND && step.look(event))
-            return True;
+        if (step.place == place && step.look(event))
+            return true;
+    return false;
+}
+
+// Xlib calls a predicate once for each event, in the queue's order, until it
+// returns True: *arg counts the events before the stopping one that are typed
+// ahead.
+Bool stopsCommand(Display *, XEvent *event, XPointer arg)
+{
+    if (isAt(STOPS_COMMAND, event))
+        return True;
+    if (isAt(TYPED_AHEAD, event))
+        ++*reinterpret_cast<int *>(arg);
     return False;
+}
+
+Bool typedAhead(Display *, XEvent *event, XPointer)
+{
+    return isAt(TYPED_AHEAD, event);
 }
 
 // Motif has interned both for the shell's protocols: Xlib answers from its own copy.
@@ -207,5 +244,15 @@ void runEventLoop(XtAppContext app)
 bool takeStopEvent(Display *display, XEvent *event)
 {
     internProtocolAtoms(display);
-    return XCheckIfEvent(display, event, stopsCommand, nullptr);
+    int ahead = 0;
+    if (!XCheckIfEvent(display, event, stopsCommand, reinterpret_cast<XPointer>(&ahead)))
+        return false;
+    // The first events typed ahead are those before the Escape: the later
+    // ones stay queued.
+    if (escapeKey(event)) {
+        XEvent dropped;
+        for (; ahead > 0; ahead--)
+            XCheckIfEvent(display, &dropped, typedAhead, nullptr);
+    }
+    return true;
 }
