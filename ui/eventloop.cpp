@@ -11,6 +11,7 @@
 #include "engine/xkey.h"
 #include "ui/lcd.h"
 #include "ui/menucursor.h"
+#include "ui/pastereceive.h"
 #include "ui/session.h"
 
 namespace {
@@ -30,6 +31,7 @@ struct Step {
 
 bool displayFirst(XEvent *event);
 bool plainLCDKey(XEvent *event);
+bool cancelledPaste(XEvent *event);
 bool menuCursorFirst(XEvent *event);
 bool saveTimerNote(XEvent *event);
 bool escapeKey(XEvent *event);
@@ -57,6 +59,9 @@ bool keyOrClick(XEvent *event);
 //   reports them to the window that grabs them), keys while a menu has the
 //   keyboard focus, and the keys the drawing area's own bindings act on
 //   (Return, Tab, the arrows, F1, Escape).
+// cancelledPaste: the replies and pieces that still come to a paste that
+//   Escape cancelled (ui/pastereceive) are dropped: Xt would answer each piece
+//   by asking its owner for the next.
 // menuCursorFirst: the first key or button press that reaches Xt makes the
 //   menu cursor (ui/menucursor) before Motif sees it, if the quiet moment
 //   after the first frame has not come yet: only a press posts a menu.
@@ -74,6 +79,7 @@ bool keyOrClick(XEvent *event);
 const Step steps[] = {
     {BEFORE_XT, displayFirst},
     {BEFORE_XT, plainLCDKey},
+    {BEFORE_XT, cancelledPaste},
     {BEFORE_XT, menuCursorFirst},
     {AFTER_XT, saveTimerNote},
     {STOPS_COMMAND, escapeKey},
@@ -137,6 +143,11 @@ bool plainLCDKey(XEvent *event)
     if (event->type == KeyPress)
         typeIntoLCD(key);
     return true;
+}
+
+bool cancelledPaste(XEvent *event)
+{
+    return takeCancelledPiece(event);
 }
 
 bool menuCursorFirst(XEvent *event)
