@@ -66,12 +66,12 @@ bool isOverBudget(void)
     return measuredHeap + grown > memoryBudget;
 }
 
-const char *stopMessage(int reason)
+} // namespace
+
+const char *getStopMessage(int reason)
 {
     return reason == STOP_MEMORY ? "Error: Not enough memory." : "Error: Interrupted.";
 }
-
-} // namespace
 
 void beginCommandFrame(void)
 {
@@ -89,7 +89,7 @@ void beginCommandFrame(void)
 void endCommandFrame(void)
 {
     if (stopReason != STOP_NONE)
-        setError(stopMessage(stopReason));
+        setError(getStopMessage(stopReason));
     if (frameDepth > 0)
         frameDepth--;
 }

@@ -20,6 +20,9 @@ constexpr int STOP_MEMORY = 2;
 void beginCommandFrame(void);
 void endCommandFrame(void);
 int getStopReason(void);
+// The message of a stop: "Error: Interrupted." or "Error: Not enough memory.".
+// The window's Escape writes it for a paste it cancels too.
+const char *getStopMessage(int reason);
 
 // From a signal handler too: the running command stops at its next check,
 // and every later one at once, until clearStopRequest.

@@ -11,6 +11,7 @@
 #include "engine/xkey.h"
 #include "ui/lcd.h"
 #include "ui/menucursor.h"
+#include "ui/pastereceive.h"
 #include "ui/session.h"
 
 namespace {
@@ -20,6 +21,7 @@ enum Place {
     BEFORE_XT,     // may take the event: true, and Xt never sees it
     AFTER_XT,      // sees every event, once Xt or a step has had it
     STOPS_COMMAND, // while a command computes: true picks the event out of the queue
+    TYPED_AHEAD,   // when an Escape stops a command: true drops the event if queued before it
 };
 
 struct Step {
@@ -29,10 +31,12 @@ struct Step {
 
 bool displayFirst(XEvent *event);
 bool plainLCDKey(XEvent *event);
+bool cancelledPaste(XEvent *event);
 bool menuCursorFirst(XEvent *event);
 bool saveTimerNote(XEvent *event);
 bool escapeKey(XEvent *event);
 bool windowClose(XEvent *event);
+bool keyOrClick(XEvent *event);
 
 // Every step, in the order an event meets it.
 //
@@ -55,6 +59,9 @@ bool windowClose(XEvent *event);
 //   reports them to the window that grabs them), keys while a menu has the
 //   keyboard focus, and the keys the drawing area's own bindings act on
 //   (Return, Tab, the arrows, F1, Escape).
+// cancelledPaste: the replies and pieces that still come to a paste that
+//   Escape cancelled (ui/pastereceive) are dropped: Xt would answer each piece
+//   by asking its owner for the next.
 // menuCursorFirst: the first key or button press that reaches Xt makes the
 //   menu cursor (ui/menucursor) before Motif sees it, if the quiet moment
 //   after the first frame has not come yet: only a press posts a menu.
@@ -65,13 +72,19 @@ bool windowClose(XEvent *event);
 //   the stop poll (ui/computing) takes an Escape key press or the window
 //   manager's close out of the queue through takeStopEvent, and leaves every
 //   other event queued for when the command has ended.
+// keyOrClick: an Escape that stops a command also drops the keys and clicks
+//   queued before it, as an HP's ATTN empties the key buffer: a run of
+//   commands typed ahead stops with the one that computes. What comes after
+//   the Escape runs as usual.
 const Step steps[] = {
     {BEFORE_XT, displayFirst},
     {BEFORE_XT, plainLCDKey},
+    {BEFORE_XT, cancelledPaste},
     {BEFORE_XT, menuCursorFirst},
     {AFTER_XT, saveTimerNote},
     {STOPS_COMMAND, escapeKey},
     {STOPS_COMMAND, windowClose},
+    {TYPED_AHEAD, keyOrClick},
 };
 
 bool mapAwaited; // displayFirst has waited for the server once
@@ -132,6 +145,11 @@ bool plainLCDKey(XEvent *event)
     return true;
 }
 
+bool cancelledPaste(XEvent *event)
+{
+    return takeCancelledPiece(event);
+}
+
 bool menuCursorFirst(XEvent *event)
 {
     if (event->type == KeyPress || event->type == ButtonPress)
@@ -168,12 +186,42 @@ bool windowClose(XEvent *event)
            static_cast<Atom>(event->xclient.data.l[0]) == wmDeleteWindow;
 }
 
-Bool stopsCommand(Display *, XEvent *event, XPointer)
+bool keyOrClick(XEvent *event)
+{
+    switch (event->type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isAt(Place place, XEvent *event)
 {
     for (const Step &step : steps)
-        if (step.place == STOPS_COMMAND && step.look(event))
-            return True;
+        if (step.place == place && step.look(event))
+            return true;
+    return false;
+}
+
+// Xlib calls a predicate once for each event, in the queue's order, until it
+// returns True: *arg counts the events before the stopping one that are typed
+// ahead.
+Bool stopsCommand(Display *, XEvent *event, XPointer arg)
+{
+    if (isAt(STOPS_COMMAND, event))
+        return True;
+    if (isAt(TYPED_AHEAD, event))
+        ++*reinterpret_cast<int *>(arg);
     return False;
+}
+
+Bool typedAhead(Display *, XEvent *event, XPointer)
+{
+    return isAt(TYPED_AHEAD, event);
 }
 
 // Motif has interned both for the shell's protocols: Xlib answers from its own copy.
@@ -207,5 +255,15 @@ void runEventLoop(XtAppContext app)
 bool takeStopEvent(Display *display, XEvent *event)
 {
     internProtocolAtoms(display);
-    return XCheckIfEvent(display, event, stopsCommand, nullptr);
+    int ahead = 0;
+    if (!XCheckIfEvent(display, event, stopsCommand, reinterpret_cast<XPointer>(&ahead)))
+        return false;
+    // The first events typed ahead are those before the Escape: the later
+    // ones stay queued.
+    if (escapeKey(event)) {
+        XEvent dropped;
+        for (; ahead > 0; ahead--)
+            XCheckIfEvent(display, &dropped, typedAhead, nullptr);
+    }
+    return true;
 }

@@ -12,5 +12,6 @@
 // While a command computes the loop does not run: the stop poll (ui/computing)
 // asks here, without waiting, for the first queued event that stops the
 // command (an Escape key press, the window manager's close) and takes it out
-// of the queue into *event. The other events stay queued.
+// of the queue into *event. An Escape also drops the keys and clicks queued
+// before it (typed ahead); the other events stay queued.
 bool takeStopEvent(Display *display, XEvent *event);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <X11/keysym.h>
 #include <Xm/DrawingA.h>
 
 #include "engine/frontend.h"
@@ -455,6 +456,9 @@ static void keyPressHandler(Widget, XtPointer, XEvent *event, Boolean *)
         lcd.typing = true;
         handleKey(&event->xkey, 0);
         lcd.typing = false;
+        // After the key's own work, which clears the error line.
+        if (XLookupKeysym(&event->xkey, 0) == XK_Escape)
+            stopPastes();
     }
 }
 

@@ -3,7 +3,8 @@
 // release on; button 2 pastes PRIMARY, or CLIPBOARD when PRIMARY gives no text,
 // as typed keys. Edit -> Copy owns CLIPBOARD with a copy of the text taken at
 // that moment; Edit -> Paste asks CLIPBOARD first, then PRIMARY. Both
-// selections go through one owner and one receiver.
+// selections go through one owner and one receiver. Escape cancels the pastes
+// still arriving.
 #include "ui/selection.h"
 
 #include <X11/Xatom.h>
@@ -240,9 +241,9 @@ static void receivePaste(const char *bytes, size_t size, PasteOutcome outcome, v
         XtFree(reinterpret_cast<char *>(request));
         return;
     }
-    if (outcome == PASTE_TOO_LARGE) {
+    if (outcome == PASTE_TOO_LARGE || outcome == PASTE_CANCELLED) {
         // Nothing of it is typed, and no other selection is asked.
-        setError("Error: Not enough memory.");
+        setError(getStopMessage(outcome == PASTE_TOO_LARGE ? STOP_MEMORY : STOP_INTERRUPTED));
         redrawLCD();
         XtFree(reinterpret_cast<char *>(request));
         return;
@@ -259,6 +260,11 @@ static void receivePaste(const char *bytes, size_t size, PasteOutcome outcome, v
         XtFree(reinterpret_cast<char *>(request));
     else
         requestStep(request);
+}
+
+void stopPastes(void)
+{
+    cancelSelectionTexts();
 }
 
 void buttonHandler(Widget, XtPointer, XEvent *event, Boolean *)

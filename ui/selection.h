@@ -23,6 +23,11 @@ void pasteSelection(XButtonEvent *event);
 void copyToClipboard(Time time);
 void pasteClipboard(Time time);
 
+// Escape: every paste still arriving from another program is dropped, nothing
+// of it is typed and the error line says "Error: Interrupted."; the owners
+// are asked for nothing more.
+void stopPastes(void);
+
 // The toolkit's procedures for the selection the LCD owns; pastes arrive
 // through ui/pastereceive.
 Boolean convertSelection(Widget widget, Atom *selection, Atom *target, Atom *type, XtPointer *value,

@@ -70,6 +70,22 @@ TEST_F(ComputingTest, EscapeStopsTheCommandWithItsOperandsBack)
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "2")) << lcdDump(server, app);
 }
 
+// Escape empties the keys typed ahead of it, as an HP's ATTN does: numbers,
+// a Return and a click on the pad queued while the product computes never
+// run, and the keys typed after the Escape do.
+TEST_F(ComputingTest, EscapeDropsTheKeysTypedAheadOfIt)
+{
+    startLongProduct();
+    ASSERT_TRUE(typeText(server, "11 22 33\n"));
+    ASSERT_TRUE(clickWidget(server, app, "7"));
+    ASSERT_TRUE(pressKey(server, "Escape"));
+    ASSERT_TRUE(typeText(server, "5 "));
+    std::vector<std::string> after = cliScreen(nestedLine() + "5 ");
+    EXPECT_TRUE(waitForLCDText(server, app, after, 5000)) << lcdDump(server, app);
+    ASSERT_TRUE(typeText(server, "1+"));
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "6")) << lcdDump(server, app);
+}
+
 // The close saves the session, two nests of a million numbers each, and
 // LeakSanitizer's walk of them at the exit takes seconds of its own: a
 // generous bound, which a busy machine does not reach.

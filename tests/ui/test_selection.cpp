@@ -737,6 +737,23 @@ bool nextPieceAsked(Display *display, Window requestor, Atom property)
     return false;
 }
 
+// The start of a transfer in pieces (INCR) announcing size bytes, and one
+// piece of it (no bytes: its end), as the conventions describe.
+void announcePieces(Display *d, const XSelectionRequestEvent &request, long size)
+{
+    XSelectInput(d, request.requestor, PropertyChangeMask);
+    XChangeProperty(d, request.requestor, request.property, XInternAtom(d, "INCR", False), 32,
+                    PropModeReplace, reinterpret_cast<unsigned char *>(&size), 1);
+    sendSelectionNotify(d, request);
+}
+
+void sendPiece(Display *d, const XSelectionRequestEvent &request, const char *bytes, size_t n)
+{
+    XChangeProperty(d, request.requestor, request.property, request.target, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(bytes), static_cast<int>(n));
+    XFlush(d);
+}
+
 // Serves the next selection request the way asked, with text typed as the
 // atom named (the target asked for when null); false if no request came, the
 // request was not for the target expected, or the requestor stopped asking
@@ -761,17 +778,14 @@ bool serveRequest(TestOwner *owner, OwnerWay way, const std::string &text = "",
                         reinterpret_cast<const unsigned char *>(text.data()),
                         static_cast<int>(text.size()));
     }
-    if (way != OwnerWay::AnswerAtOnce) {
-        XSelectInput(d, request.requestor, PropertyChangeMask);
-        long size = way == OwnerWay::SendInPieces         ? static_cast<long>(text.size())
-                    : way == OwnerWay::AnnounceTwoGigabytes ? 0x7FFFFFFF
-                                                            : 500000;
-        XChangeProperty(d, request.requestor, request.property, XInternAtom(d, "INCR", False), 32,
-                        PropModeReplace, reinterpret_cast<unsigned char *>(&size), 1);
-    }
-    sendSelectionNotify(d, request);
-    if (way == OwnerWay::AnswerAtOnce)
+    if (way == OwnerWay::AnswerAtOnce) {
+        sendSelectionNotify(d, request);
         return true;
+    }
+    announcePieces(d, request,
+                   way == OwnerWay::SendInPieces           ? static_cast<long>(text.size())
+                   : way == OwnerWay::AnnounceTwoGigabytes ? 0x7FFFFFFF
+                                                           : 500000);
     if (way == OwnerWay::VanishMidTransfer) {
         XCloseDisplay(d);
         owner->display = nullptr;
@@ -780,9 +794,7 @@ bool serveRequest(TestOwner *owner, OwnerWay way, const std::string &text = "",
     if (way == OwnerWay::EmptyFirstPiece) {
         if (!nextPieceAsked(d, request.requestor, request.property))
             return false;
-        XChangeProperty(d, request.requestor, request.property, request.target, 8,
-                        PropModeReplace, nullptr, 0);
-        XFlush(d);
+        sendPiece(d, request, nullptr, 0);
         return true;
     }
     constexpr size_t piece = 64 * 1024;
@@ -790,11 +802,7 @@ bool serveRequest(TestOwner *owner, OwnerWay way, const std::string &text = "",
         if (!nextPieceAsked(d, request.requestor, request.property))
             return false;
         size_t length = at < text.size() ? std::min(piece, text.size() - at) : 0;
-        XChangeProperty(d, request.requestor, request.property, request.target, 8,
-                        PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(text.data() + (length ? at : 0)),
-                        static_cast<int>(length));
-        XFlush(d);
+        sendPiece(d, request, text.data() + (length ? at : 0), length);
         if (length == 0)
             return true;
     }
@@ -1021,6 +1029,55 @@ TEST_F(SelectionTest, HostileOwnersCostOnlyWhatTheySend)
     }
     typeText(server, "\x1b" "2 3+");
     EXPECT_TRUE(showsTop("5")) << lcdDump(server, app);
+    EXPECT_EQ(appStderr(app), "");
+}
+
+// Escape cancels a paste still arriving from an owner that sends slowly,
+// before the owner answers and midway through its pieces: nothing of it is
+// typed, the error line says so, and the owner is asked for nothing more (what
+// it sends then is never taken). Keys and pastes after it work as usual.
+TEST_F(SelectionTest, EscapeCancelsAPasteStillArriving)
+{
+    start();
+    for (bool midway : {false, true}) {
+        SCOPED_TRACE(midway ? "midway through the pieces" : "before the owner answers");
+        typeText(server, "\x1b" "5 ");
+        ASSERT_TRUE(showsTop("5")) << lcdDump(server, app);
+        TestOwner *owner = startTestOwner(server);
+        Display *d = owner->display;
+        clickCell(10, 3, 2);
+        XEvent event;
+        ASSERT_TRUE(nextEvent(d, SelectionRequest, &event));
+        XSelectionRequestEvent request = event.xselectionrequest;
+        if (midway) {
+            announcePieces(d, request, 1000000);
+            ASSERT_TRUE(nextPieceAsked(d, request.requestor, request.property));
+            sendPiece(d, request, "1 2 3 ", 6);
+            ASSERT_TRUE(nextPieceAsked(d, request.requestor, request.property));
+        }
+        ASSERT_TRUE(pressKey(server, "Escape"));
+        EXPECT_TRUE(waitForLCDRow(server, app, 0, "Error: Interrupted.", ""))
+            << lcdDump(server, app);
+        // The owner goes on; once vexa has handled the keys typed after it,
+        // the owner has seen no request for another piece.
+        if (midway)
+            sendPiece(d, request, "4 5 6 ", 6);
+        else
+            announcePieces(d, request, 1000000);
+        XSync(d, False);
+        typeText(server, "1+");
+        EXPECT_TRUE(showsTop("6")) << lcdDump(server, app);
+        XSync(d, False);
+        bool asked = false;
+        while (XCheckTypedWindowEvent(d, request.requestor, PropertyNotify, &event))
+            asked = asked || (event.xproperty.atom == request.property &&
+                              event.xproperty.state == PropertyDelete);
+        EXPECT_FALSE(asked) << "the owner was asked for more";
+        stopTestOwner(owner);
+    }
+    xclipIn("7 *");
+    clickCell(10, 3, 2);
+    EXPECT_TRUE(showsTop("42")) << lcdDump(server, app);
     EXPECT_EQ(appStderr(app), "");
 }
 
