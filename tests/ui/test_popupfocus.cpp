@@ -44,7 +44,7 @@ Popup showHelpWindow(UiServer *server, UiApp *app, const std::string &title)
         pointAt(server, app, "lcdDA");
         pressKey(server, "ctrl+h");
     } else {
-        EXPECT_EQ(pickItem(server, app, {3, -1, 0}, Pick::Clicks), "");
+        EXPECT_EQ(pickItem(server, app, {4, -1, 0}, Pick::Clicks), "");
     }
     Window shell = waitForWindowTitled(server, title.c_str());
     EXPECT_TRUE(shell) << "no window titled " << title;
@@ -111,7 +111,7 @@ const Closing closings[] = {
      }},
     {"Options -> Format by clicks, Escape",
      [](UiServer *s, UiApp *a, const Place &p) {
-         ASSERT_EQ(postMenuByClicks(s, a, {2, 4, 0}), "");
+         ASSERT_EQ(postMenuByClicks(s, a, {3, 4, 0}), "");
          p.go(s, a);
          escapeMenus(s);
      }},
