@@ -20,6 +20,7 @@
 #include <initializer_list>
 
 #include "engine/frontend.h"
+#include "ui/popupfocus.h"
 #include "ui/resourceargs.h"
 
 namespace {
@@ -205,6 +206,7 @@ Widget makePrompt(const char *name, const char *title, const char *prompt,
     XmStringFree(promptText);
     XtUnmanageChild(XmSelectionBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
     XtAddCallback(dialog, XmNokCallback, okCallback, nullptr);
+    giveKeysTo(XtParent(dialog));
     return dialog;
 }
 
@@ -278,6 +280,7 @@ void showListDialog(void)
         XtManageChild(XmSelectionBoxGetChild(listDialog, XmDIALOG_APPLY_BUTTON));
         XtAddCallback(listDialog, XmNokCallback, listRecallCB, nullptr);
         XtAddCallback(listDialog, XmNapplyCallback, listStoreCB, nullptr);
+        giveKeysTo(XtParent(listDialog));
     }
     fillList();
     XtManageChild(listDialog);
