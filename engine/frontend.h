@@ -62,7 +62,7 @@
 // The variables (engine/variables.h): getVariableCount and getVariable for the
 // Variables menu and lists, setVariablesChangeHandler to follow them,
 // clearVariables for the fuzz targets. The typed forms (engine/varcmds.h):
-// runVariableForm for the menu's recall and store, setVarsHandler and
+// runVariableAction for the Variables menu and dialogs, setVarsHandler and
 // setPurgeHandler for what vars and a bare purge open, printVariableValue.
 #include "engine/variables.h"
 #include "engine/varcmds.h"

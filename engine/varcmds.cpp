@@ -4,6 +4,7 @@
 // engine/history.
 #include "engine/varcmds.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -162,6 +163,20 @@ int runVariableForm(const char *text)
     clearEntry();
     purgeForm(text, blank + 1);
     return 1;
+}
+
+void runVariableAction(int action, const char *name)
+{
+    enterEntry();
+    const char *sign = action == VARIABLE_RECALL ? "@" : action == VARIABLE_STORE ? ">" : "purge ";
+    char form[ENTRY_BUFFER_SIZE];
+    snprintf(form, sizeof form, "%s%s", sign, name);
+    if (action == VARIABLE_RECALL)
+        recallForm(form, name);
+    else if (action == VARIABLE_STORE)
+        storeForm(form, name, false);
+    else
+        purgeForm(form, name);
 }
 
 void purgeCmd(void)

@@ -20,6 +20,15 @@ int runVariableForm(const char *text);
 // which a typed blank is part of the line ("purge x").
 int isPurgeWord(const char *text);
 
+// What the window's menu and dialogs do with a name: the entry line is
+// entered first, as before any command, then name (taken whole, never read
+// as a form) is recalled, stored into from level 1, or purged, with the
+// messages of the typed forms.
+constexpr int VARIABLE_RECALL = 1;
+constexpr int VARIABLE_STORE = 2;
+constexpr int VARIABLE_PURGE = 3;
+void runVariableAction(int action, const char *name);
+
 // purge without a name asks the front end (the window's Purge dialog), or
 // says the name is missing; vars shows the variables through the front end's
 // handler (vexa-cli lists them), or does nothing.

@@ -18,6 +18,7 @@
 #include "ui/session.h"
 #include "ui/resourceargs.h"
 #include "ui/selection.h"
+#include "ui/varmenu.h"
 
 struct MenuItem {
     const char *name;            // the widget name, which is also the label
@@ -26,6 +27,7 @@ struct MenuItem {
     XtCallbackProc callback;
     int clientData;              // a mode value, or 0
     KeySym mnemonic = 0;         // the keysym of the letter underlined, or 0
+    const char *label = nullptr; // shown instead of the name, where a name cannot say it
 };
 
 struct Cascade {
@@ -54,6 +56,12 @@ static const MenuItem editItems[] = {
     {nullptr, nullptr, nullptr, nullptr, 0},
     {"Copy", "Ctrl<Key>Insert,Shift Ctrl<Key>c", "Ctrl+Insert", copyCB, 0, XK_C},
     {"Paste", "Shift<Key>Insert,Ctrl<Key>v,Shift Ctrl<Key>v", "Shift+Insert", pasteCB, 0, XK_P},
+};
+
+// The variables' own items come before these two (ui/varmenu).
+static const MenuItem variablesItems[] = {
+    {"store", nullptr, nullptr, storeDialogCB, 0, XK_S, "Store..."},
+    {"purge", nullptr, nullptr, purgeDialogCB, 0, XK_P, "Purge..."},
 };
 
 static const MenuItem baseItems[] = {
@@ -103,10 +111,13 @@ static const Cascade optionsCascades[] = {
         nullptr, 0},
 };
 
-// The bar reads File, Edit, Options, Help; the last goes to the bar's right end.
+// The bar reads File, Edit, Variables, Options, Help; the last goes to the
+// bar's right end.
 static const Cascade barCascades[] = {
     {"FilePullDown", "fileMenu", "File", XK_F, fileItems, std::size(fileItems), nullptr, 0},
     {"EditPullDown", "editMenu", "Edit", XK_E, editItems, std::size(editItems), nullptr, 0},
+    {"VariablesPullDown", "variablesMenu", "Variables", XK_V, variablesItems,
+        std::size(variablesItems), nullptr, 0},
     {"OptionsPullDown", "optionsMenu", "Options", XK_O, nullptr, 0, optionsCascades,
         std::size(optionsCascades)},
     {"HelpPullDown", "helpMenu", "Help", XK_H, helpItems, std::size(helpItems), nullptr, 0},
@@ -149,7 +160,11 @@ static void createItems(Widget pulldown, const Cascade &cascade, MenuChildren *c
             continue;
         }
         XmString acceleratorText = nullptr;
+        XmString label =
+            item.label ? XmStringCreateLocalized(const_cast<char *>(item.label)) : nullptr;
         ResourceArgs set = {};
+        if (label)
+            addArg(&set, XmNlabelString, reinterpret_cast<XtArgVal>(label));
         if (item.mnemonic)
             addArg(&set, XmNmnemonic, static_cast<XtArgVal>(item.mnemonic));
         if (item.accelerator) {
@@ -164,6 +179,8 @@ static void createItems(Widget pulldown, const Cascade &cascade, MenuChildren *c
             reinterpret_cast<XtPointer>(static_cast<intptr_t>(item.clientData)));
         if (acceleratorText)
             XmStringFree(acceleratorText);
+        if (label)
+            XmStringFree(label);
     }
 }
 
@@ -238,6 +255,8 @@ Widget createMenuBar(Widget mainWindow)
     for (int i = 0; i < BAR_COUNT; i++)
         if (barCascades[i].items == editItems)
             watchEditMenu(cascades[i], pulldowns[i]);
+        else if (barCascades[i].items == variablesItems)
+            watchVariablesMenu(cascades[i], pulldowns[i]);
     XtManageChild(menuBar);
     return menuBar;
 }

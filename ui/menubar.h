@@ -1,5 +1,5 @@
 // The menu bar of the main window: File (clear, quit), Edit (undo, redo, copy, paste),
-// Options (base, angle, coordinate form, display length, display format) and
+// Variables (ui/varmenu), Options (base, angle, coordinate form, display length, display format) and
 // Help. Every item is a push-button gadget;
 // the widgets belong to the main window and live as long as the program.
 #pragma once

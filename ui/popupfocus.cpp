@@ -6,6 +6,9 @@
 #include "ui/popupfocus.h"
 
 #include <Xm/Xm.h>
+#include <cstdio>
+
+#include "engine/frontend.h"
 
 namespace {
 
@@ -13,6 +16,23 @@ Widget homeShell = nullptr;
 Widget homeDisplay = nullptr;
 int postedMenus = 0;      // watched menus mapped now
 XtIntervalId pending = 0; // a return of the keys, due once the close is done
+// The dialogs that take keys while they show (giveKeysTo).
+Widget keyDialogs[8];
+int keyDialogCount = 0;
+
+// A dialog of keyDialogs is up, or coming up: its box is managed.
+bool isKeyDialogUp(void)
+{
+    for (int i = 0; i < keyDialogCount; i++) {
+        WidgetList children = nullptr;
+        Cardinal count = 0;
+        XtVaGetValues(keyDialogs[i], XmNchildren, &children, XmNnumChildren, &count, nullptr);
+        for (Cardinal k = 0; k < count; k++)
+            if (XtIsManaged(children[k]))
+                return true;
+    }
+    return false;
+}
 
 bool isViewable(Widget widget)
 {
@@ -28,7 +48,7 @@ bool isViewable(Widget widget)
 void returnKeysCB(XtPointer, XtIntervalId *)
 {
     pending = 0;
-    if (postedMenus > 0 || !homeDisplay)
+    if (postedMenus > 0 || !homeDisplay || isKeyDialogUp())
         return;
     XmProcessTraversal(homeDisplay, XmTRAVERSE_CURRENT);
     XtSetKeyboardFocus(homeShell, homeDisplay);
@@ -54,6 +74,17 @@ void shellChangedHandler(Widget widget, XtPointer, XEvent *event, Boolean *)
         closedCB(widget, nullptr, nullptr);
 }
 
+// A dialog that takes keys has them once it is mapped (only a viewable window
+// can take the focus); hidden, it gives them back as any pop-up.
+void keyDialogChangedHandler(Widget widget, XtPointer, XEvent *event, Boolean *)
+{
+    if (event->type == MapNotify && isViewable(widget))
+        XSetInputFocus(XtDisplay(widget), XtWindow(widget), RevertToParent,
+                       XtLastTimestampProcessed(XtDisplay(widget)));
+    else if (event->type == UnmapNotify)
+        closedCB(widget, nullptr, nullptr);
+}
+
 void menuMappedCB(Widget, XtPointer, XtPointer) { postedMenus++; }
 
 void menuUnmappedCB(Widget widget, XtPointer clientData, XtPointer callData)
@@ -69,6 +100,14 @@ void setKeyboardHome(Widget shell, Widget display)
 {
     homeShell = shell;
     homeDisplay = display;
+}
+
+void giveKeysTo(Widget dialogShell)
+{
+    if (keyDialogCount == static_cast<int>(XtNumber(keyDialogs)))
+        fatalError(stderr, "Error: giveKeysTo: too many dialogs\n");
+    keyDialogs[keyDialogCount++] = dialogShell;
+    XtAddEventHandler(dialogShell, StructureNotifyMask, False, keyDialogChangedHandler, nullptr);
 }
 
 void returnKeysAfter(Widget popup)

@@ -42,7 +42,7 @@ inline bool waitForModeLine(UiServer *server, UiApp *app, const std::string &tex
 
 // Where an item lies, by its place in the menus as they show.
 struct MenuPath {
-    int bar;   // the bar's cascade: 0 File, 1 Edit, 2 Options, 3 Help
+    int bar;   // the bar's cascade: 0 File, 1 Edit, 2 Variables, 3 Options, 4 Help
     int sub;   // in Options: 0 Base, 1 Radix, 2 Coordinate Mode, 3 Display Mode, 4 Format;
                // -1 elsewhere
     int item;  // the item among those that show, from 0 at the top; -1 the last, -2 the one above
@@ -55,6 +55,9 @@ constexpr MenuPath UNDO_ITEM = {1, -1, 0};
 constexpr MenuPath REDO_ITEM = {1, -1, 1};
 constexpr MenuPath COPY_ITEM = {1, -1, -2};
 constexpr MenuPath PASTE_ITEM = {1, -1, -1};
+// The Variables menu's first entry, Store...; Purge... follows, then (with
+// more variables than it shows) More..., then the variables.
+constexpr MenuPath VARIABLES_ITEM = {2, -1, 0};
 
 enum class Pick {
     F10Keys,    // F10, the mnemonic letters, Down to the item, Return
@@ -76,10 +79,11 @@ inline const char *pickName(Pick way)
 }
 
 // The mnemonics and the number of entries of each menu, as the menus show
-// them; -1 where it varies (Edit shows 2 to 4).
-constexpr const char *BAR_MNEMONICS[] = {"f", "e", "o", "h"};
+// them; -1 where it varies (Edit shows 2 to 4, Variables one more for each
+// variable).
+constexpr const char *BAR_MNEMONICS[] = {"f", "e", "v", "o", "h"};
 constexpr const char *OPTIONS_MNEMONICS[] = {"b", "r", "c", "d", "f"};
-constexpr int BAR_MENU_ENTRIES[] = {2, -1, 5, 2};
+constexpr int BAR_MENU_ENTRIES[] = {2, -1, -1, 5, 2};
 constexpr size_t BAR_CASCADES = sizeof BAR_MNEMONICS / sizeof BAR_MNEMONICS[0];
 constexpr int OPTIONS_MENU_ENTRIES[] = {4, 2, 2, 2, 4};
 
@@ -228,6 +232,30 @@ inline std::vector<std::string> inkOfText(UiServer *server, const std::string &t
     XFreePixmap(d, pixmap);
     XFreeFont(d, font);
     return darkInk(image, 0, image.width - 1, 0, image.height - 1);
+}
+
+// Clicks the mode line where no posted menu covers it, which takes the menus
+// down as a click outside them does; its middle may lie under a menu.
+inline void clickBesideMenus(UiServer *server, UiApp *app)
+{
+    Window line = findWidgetWindow(server, app, "modeDisplay");
+    UiRect r = windowRect(server, line);
+    std::vector<UiRect> menus;
+    for (Window menu : postedMenus(server))
+        menus.push_back(windowRect(server, menu));
+    // From the middle outwards: the middle, one right, one left, two right ...
+    for (int x = r.width / 2, step = 1; x >= 0 && x < r.width;
+         x += step % 2 ? step : -step, step++) {
+        int rootX = r.rootX + x, rootY = r.rootY + r.height / 2;
+        bool covered = false;
+        for (const UiRect &m : menus)
+            covered = covered || (rootX >= m.rootX && rootX < m.rootX + m.width &&
+                                  rootY >= m.rootY && rootY < m.rootY + m.height);
+        if (!covered) {
+            clickAt(server, line, x, r.height / 2);
+            return;
+        }
+    }
 }
 
 // Clicks entry index of the topmost posted menu (counted from the end when

@@ -35,14 +35,14 @@ struct ModeItem {
     const char *level1;
 };
 const ModeItem modeItems[] = {
-    {"Hex", {2, 0, 3}, "ctrl+x", " Radians   Rectangular   Hexidecimal", "0xff", "(0x0, 0x1)"},
-    {"Octal", {2, 0, 1}, "ctrl+o", " Radians   Rectangular   Octal", "0377", "(00, 01)"},
-    {"Binary", {2, 0, 0}, "ctrl+b", " Radians   Rectangular   Binary", "11111111", "(0, 1)"},
-    {"Decimal", {2, 0, 2}, "ctrl+d", START_MODES, "255", "(0, 1)"},
-    {"Polar", {2, 2, 1}, "ctrl+p", " Radians   Polar   Decimal", "255", "(1, 1.5707963267949)"},
-    {"Degrees", {2, 1, 0}, "ctrl+g", " Degrees   Polar   Decimal", "255", "(1, 90)"},
-    {"Radians", {2, 1, 1}, "ctrl+a", " Radians   Polar   Decimal", "255", "(1, 1.5707963267949)"},
-    {"Rectangular", {2, 2, 0}, "ctrl+r", START_MODES, "255", "(0, 1)"},
+    {"Hex", {3, 0, 3}, "ctrl+x", " Radians   Rectangular   Hexidecimal", "0xff", "(0x0, 0x1)"},
+    {"Octal", {3, 0, 1}, "ctrl+o", " Radians   Rectangular   Octal", "0377", "(00, 01)"},
+    {"Binary", {3, 0, 0}, "ctrl+b", " Radians   Rectangular   Binary", "11111111", "(0, 1)"},
+    {"Decimal", {3, 0, 2}, "ctrl+d", START_MODES, "255", "(0, 1)"},
+    {"Polar", {3, 2, 1}, "ctrl+p", " Radians   Polar   Decimal", "255", "(1, 1.5707963267949)"},
+    {"Degrees", {3, 1, 0}, "ctrl+g", " Degrees   Polar   Decimal", "255", "(1, 90)"},
+    {"Radians", {3, 1, 1}, "ctrl+a", " Radians   Polar   Decimal", "255", "(1, 1.5707963267949)"},
+    {"Rectangular", {3, 2, 0}, "ctrl+r", START_MODES, "255", "(0, 1)"},
 };
 
 TEST_F(MenuBarTest, EveryModeItemChangesTheLcdAndTheModeLine)
@@ -91,15 +91,16 @@ TEST_F(MenuBarTest, MenusShowTheirItemsWithTheirAcceleratorTexts)
     const Menu menus[] = {
         {"File", {0, -1, 0}, {{"Clear", "Ctrl+l"}, {"Quit", "Ctrl+c"}}},
         {"Edit", {1, -1, 0}, {{"Copy", "Ctrl+Insert", true}, {"Paste", "Shift+Insert", true}}},
-        {"Base", {2, 0, 0},
+        {"Variables", {2, -1, 0}, {{"Store...", nullptr, true}, {"Purge...", nullptr, true}}},
+        {"Base", {3, 0, 0},
          {{"Binary", "Ctrl+b"}, {"Octal", "Ctrl+o"}, {"Decimal", "Ctrl+d"}, {"Hex", "Ctrl+x"}}},
-        {"Radix", {2, 1, 0}, {{"Degrees", "Ctrl+g"}, {"Radians", "Ctrl+a"}}},
-        {"Coordinate Mode", {2, 2, 0}, {{"Rectangular", "Ctrl+r"}, {"Polar", "Ctrl+p"}}},
-        {"Display Mode", {2, 3, 0}, {{"Short", nullptr}, {"Long", nullptr}}},
-        {"Format", {2, 4, 0},
+        {"Radix", {3, 1, 0}, {{"Degrees", "Ctrl+g"}, {"Radians", "Ctrl+a"}}},
+        {"Coordinate Mode", {3, 2, 0}, {{"Rectangular", "Ctrl+r"}, {"Polar", "Ctrl+p"}}},
+        {"Display Mode", {3, 3, 0}, {{"Short", nullptr}, {"Long", nullptr}}},
+        {"Format", {3, 4, 0},
          {{"Standard", nullptr}, {"Fixed", nullptr}, {"Scientific", nullptr},
           {"Engineering", nullptr}}},
-        {"Help", {3, -1, 0}, {{"License", nullptr}, {"Help", "Ctrl+h"}}},
+        {"Help", {4, -1, 0}, {{"License", nullptr}, {"Help", "Ctrl+h"}}},
     };
     for (const Menu &menu : menus) {
         SCOPED_TRACE(menu.name);
@@ -123,7 +124,7 @@ TEST_F(MenuBarTest, MenusShowTheirItemsWithTheirAcceleratorTexts)
             EXPECT_TRUE(shown == expected) << entry.label << " does not show as it should";
         }
         // A click outside the menus takes them down.
-        clickWidget(server, app, "modeDisplay");
+        clickBesideMenus(server, app);
         ASSERT_TRUE(waitForPostedMenus(server, 0));
     }
 }
@@ -191,10 +192,10 @@ TEST_F(MenuBarTest, PostedMenusShowTheMenuCursor)
         PointerShape expected = fontCursorShape(server, c.glyph);
         ASSERT_FALSE(expected.pixels.empty());
         start(c.args);
-        for (MenuPath path : {MenuPath{0, -1, 0}, MenuPath{2, 0, 0}}) {
+        for (MenuPath path : {MenuPath{0, -1, 0}, MenuPath{3, 0, 0}}) {
             ASSERT_EQ(postMenuByClicks(server, app, path), "");
             EXPECT_TRUE(pointerShape(server->display) == expected);
-            clickWidget(server, app, "modeDisplay");
+            clickBesideMenus(server, app);
             ASSERT_TRUE(waitForPostedMenus(server, 0));
         }
     }
@@ -248,9 +249,9 @@ TEST_F(MenuBarTest, TheBarsKeysWorkOverEveryPartWithTheLocksOn)
         for (const char *place : {"modeDisplay", "Sqrt", "lcdDA"}) {
             SCOPED_TRACE(std::string(place) + (lock ? std::string(" with ") + lock : ""));
             pointAt(place);
-            ASSERT_EQ(pickItem(server, app, {2, 0, 3}, Pick::F10Keys), "");
+            ASSERT_EQ(pickItem(server, app, {3, 0, 3}, Pick::F10Keys), "");
             EXPECT_TRUE(waitForModeLine(server, app, hex)) << modeLineText(server, app);
-            ASSERT_EQ(pickItem(server, app, {2, 0, 2}, Pick::Mnemonics), "");
+            ASSERT_EQ(pickItem(server, app, {3, 0, 2}, Pick::Mnemonics), "");
             EXPECT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
             ASSERT_TRUE(pressKey(server, "ctrl+x"));
             EXPECT_TRUE(waitForModeLine(server, app, hex)) << modeLineText(server, app);
@@ -308,7 +309,7 @@ TEST_F(MenuBarTest, FormatsShowInTheLcdAndTheModeLine)
     start();
     typeText(server, "1 3/2\n");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "2")) << lcdDump(server, app);
-    ASSERT_EQ(pickItem(server, app, {2, 4, 1}, Pick::Clicks), "");
+    ASSERT_EQ(pickItem(server, app, {3, 4, 1}, Pick::Clicks), "");
     EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Decimal   Fix 2"))
         << modeLineText(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "0.33")) << lcdDump(server, app);
@@ -321,19 +322,19 @@ TEST_F(MenuBarTest, FormatsShowInTheLcdAndTheModeLine)
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "1.000e+00")) << lcdDump(server, app);
 
     typeText(server, "12345\n1\n");
-    ASSERT_EQ(pickItem(server, app, {2, 4, 3}, Pick::F10Keys), "");
+    ASSERT_EQ(pickItem(server, app, {3, 4, 3}, Pick::F10Keys), "");
     EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Decimal   Eng 1"))
         << modeLineText(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "12e+03")) << lcdDump(server, app);
 
-    ASSERT_EQ(pickItem(server, app, {2, 4, 1}, Pick::Mnemonics), "");
+    ASSERT_EQ(pickItem(server, app, {3, 4, 1}, Pick::Mnemonics), "");
     EXPECT_TRUE(waitForLCDRow(server, app, 0, "fix Error: Bad Argument Value.", ""))
         << lcdDump(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "12e+03")) << lcdDump(server, app);
     EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Decimal   Eng 1"))
         << modeLineText(server, app);
 
-    ASSERT_EQ(pickItem(server, app, {2, 4, 0}, Pick::Clicks), "");
+    ASSERT_EQ(pickItem(server, app, {3, 4, 0}, Pick::Clicks), "");
     EXPECT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "12345")) << lcdDump(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "1")) << lcdDump(server, app);
@@ -359,9 +360,9 @@ TEST_F(MenuBarTest, DisplayModeRedrawsTheLcdAndLeavesTheModeLine)
         const char *value;
     };
     const Choice choices[] = {
-        {"Short", {2, 3, 0}, Pick::Clicks, "2:", "[2 x 2 Matrix]"},
-        {"Long", {2, 3, 1}, Pick::F10Keys, "", "3 4 ]"},
-        {"Short", {2, 3, 0}, Pick::Mnemonics, "2:", "[2 x 2 Matrix]"},
+        {"Short", {3, 3, 0}, Pick::Clicks, "2:", "[2 x 2 Matrix]"},
+        {"Long", {3, 3, 1}, Pick::F10Keys, "", "3 4 ]"},
+        {"Short", {3, 3, 0}, Pick::Mnemonics, "2:", "[2 x 2 Matrix]"},
     };
     for (const Choice &choice : choices) {
         SCOPED_TRACE(std::string(choice.name) + " by " + pickName(choice.way));

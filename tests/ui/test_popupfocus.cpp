@@ -1,5 +1,6 @@
 // The keyboard after a pop-up: each pop-up closed each way a person closes it
-// (Dismiss, the window manager's close, Escape for a menu), then keys typed
+// (Dismiss, the window manager's close, Escape for a menu, a name and Return
+// for a dialog that takes one), then keys typed
 // with the pointer over the pad, over the mode line and outside the window
 // must reach the display.
 #include "tests/ui/uitest.h"
@@ -44,7 +45,7 @@ Popup showHelpWindow(UiServer *server, UiApp *app, const std::string &title)
         pointAt(server, app, "lcdDA");
         pressKey(server, "ctrl+h");
     } else {
-        EXPECT_EQ(pickItem(server, app, {3, -1, 0}, Pick::Clicks), "");
+        EXPECT_EQ(pickItem(server, app, {4, -1, 0}, Pick::Clicks), "");
     }
     Window shell = waitForWindowTitled(server, title.c_str());
     EXPECT_TRUE(shell) << "no window titled " << title;
@@ -69,6 +70,34 @@ void closeByWindowManager(UiServer *server, UiApp *app, const char *title, const
     place.go(server, app);
     closeFromWindowManager(server, popup.shell);
     EXPECT_TRUE(waitForViewable(server, popup.shell, false));
+}
+
+// A variables' dialog, moved off the main window, answered with a name typed
+// over it (the keys are its own while it shows) and Return, or closed by the
+// window manager.
+void answerVariablesDialog(UiServer *server, UiApp *app, const char *title, const Place &place,
+                           bool byWindowManager)
+{
+    if (std::string(title) == "Variables") {
+        pointAt(server, app, "lcdDA");
+        typeText(server, "vars\n");
+    } else {
+        ASSERT_EQ(pickItem(server, app, VARIABLES_ITEM, Pick::Clicks), "");
+    }
+    Window shell = waitForWindowTitled(server, title);
+    ASSERT_TRUE(shell) << "no window titled " << title;
+    moveWindow(server, shell, 600, 0);
+    if (byWindowManager) {
+        place.go(server, app);
+        closeFromWindowManager(server, shell);
+    } else {
+        UiRect r = windowRect(server, shell);
+        movePointer(server, shell, r.width / 2, r.height / 2);
+        settle(server, 20);
+        typeText(server, "q\n");
+        place.go(server, app);
+    }
+    EXPECT_TRUE(waitForViewable(server, shell, false));
 }
 
 // Escape until no menu is posted: a cascade's menu may close one level at a time.
@@ -109,9 +138,15 @@ const Closing closings[] = {
          p.go(s, a);
          escapeMenus(s);
      }},
+    {"Variables -> Store..., a name and Return",
+     [](UiServer *s, UiApp *a, const Place &p) { answerVariablesDialog(s, a, "Store", p, false); }},
+    {"the Variables list, the window manager's close",
+     [](UiServer *s, UiApp *a, const Place &p) {
+         answerVariablesDialog(s, a, "Variables", p, true);
+     }},
     {"Options -> Format by clicks, Escape",
      [](UiServer *s, UiApp *a, const Place &p) {
-         ASSERT_EQ(postMenuByClicks(s, a, {2, 4, 0}), "");
+         ASSERT_EQ(postMenuByClicks(s, a, {3, 4, 0}), "");
          p.go(s, a);
          escapeMenus(s);
      }},

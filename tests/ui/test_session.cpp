@@ -157,7 +157,7 @@ TEST_F(SessionTest, ALostServerStillSavesTheStack)
 TEST_F(SessionTest, AKillAfterAnIdleMomentLosesNothing)
 {
     startHere();
-    pickItem(server, app, {2, 0, 3}, Pick::Clicks); // Options -> Base -> Hexadecimal
+    pickItem(server, app, {3, 0, 3}, Pick::Clicks); // Options -> Base -> Hexadecimal
     ASSERT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"))
         << modeLineText(server, app);
     clickWidget(server, app, "lcdDA");

@@ -45,7 +45,7 @@ std::vector<Ink> editMenuInk(UiServer *server, UiApp *app)
     UiImage image = grabWindow(server, postedMenus(server).back());
     for (const EntryBand &band : menuEntryBands(image))
         labels.push_back(entryTexts(image, band).at(0));
-    clickWidget(server, app, "modeDisplay");
+    clickBesideMenus(server, app);
     waitForPostedMenus(server, 0);
     return labels;
 }
