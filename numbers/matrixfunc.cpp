@@ -147,7 +147,7 @@ static Number *eliminationDeterminant(const Matrix *m)
         replaceSlot(&det, mulNumber(det, pivot));
         for (int i = k + 1; i < n; i++) {
             if (mustStopAfter(n - k)) {
-                freeMatrix(w);
+                freeMatrixLater(w);
                 freeNumber(det);
                 return nullptr;
             }

@@ -25,7 +25,7 @@ static Number *elementAt(const Matrix *m, int row, int col)
 // themselves) has left its message in the error line already.
 static Matrix *abandonMatrix(Matrix *partial)
 {
-    freeMatrix(partial);
+    freeMatrixLater(partial);
     return nullptr;
 }
 
@@ -499,8 +499,8 @@ Matrix *invMatrix(const Matrix *m)
     for (int c = 0; c < n; c++) {
         int pivotRow = choosePivotRow(work, c);
         if (pivotRow < 0) {
-            freeMatrix(work);
-            freeMatrix(result);
+            freeMatrixLater(work);
+            freeMatrixLater(result);
             setError("Inv Error: Singular matrix.");
             return nullptr;
         }
@@ -521,8 +521,8 @@ Matrix *invMatrix(const Matrix *m)
             if (i == c)
                 continue;
             if (mustStop()) {
-                freeMatrix(work);
-                freeMatrix(result);
+                freeMatrixLater(work);
+                freeMatrixLater(result);
                 return nullptr;
             }
             Number **rowW = &w[countSlots(i, n)];

@@ -264,6 +264,30 @@ void freeMatrix(Matrix *m)
     endWalk(&pending);
 }
 
+// The matrices waiting for freeLaterMatrices; few, since only a failed
+// command leaves any.
+static Matrix **laterMatrices = nullptr;
+static size_t laterCount = 0;
+static size_t laterSize = 0;
+
+void freeMatrixLater(Matrix *m)
+{
+    if (!m)
+        return;
+    if (laterCount == laterSize) {
+        laterSize = laterSize ? laterSize * 2 : 4;
+        laterMatrices = static_cast<Matrix **>(
+            checkedRealloc(laterMatrices, laterSize * sizeof(Matrix *), "Malloc"));
+    }
+    laterMatrices[laterCount++] = m;
+}
+
+void freeLaterMatrices(void)
+{
+    while (laterCount > 0)
+        freeMatrix(laterMatrices[--laterCount]);
+}
+
 Number *wrapNumberReal(Real *r)
 {
     Number *n = newNumber();
@@ -374,7 +398,7 @@ Number *copyNumberUnlessStopped(const Number *src)
         return setNumberNumber(newNumber(), src);
     Matrix *copy = newMatrix();
     if (!copyMatrixWalk(copy, getNumberMatrix(src), true)) {
-        freeMatrix(copy);
+        freeMatrixLater(copy);
         return nullptr;
     }
     return wrapNumberMatrix(copy);
