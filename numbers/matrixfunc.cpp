@@ -131,7 +131,9 @@ static void replaceSlot(Number **slot, Number *value)
 static Number *eliminationDeterminant(const Matrix *m)
 {
     int n = m->rows;
-    Matrix *w = setMatrixMatrix(newMatrix(), m);
+    Matrix *w = copyMatrixUnlessStopped(m);
+    if (!w)
+        return nullptr;
     Number *det = setNumberReal(newNumber(), oneReal);
     for (int k = 0; k < n; k++) {
         int pivotRow = choosePivotRow(w, k);

@@ -396,12 +396,19 @@ Number *copyNumberUnlessStopped(const Number *src)
     checkNumber(src, "copyNumberUnlessStopped(NULL)\n");
     if (src->kind != MATRIX)
         return setNumberNumber(newNumber(), src);
+    Matrix *copy = copyMatrixUnlessStopped(getNumberMatrix(src));
+    return copy ? wrapNumberMatrix(copy) : nullptr;
+}
+
+Matrix *copyMatrixUnlessStopped(const Matrix *src)
+{
+    checkMatrix(src, "copyMatrixUnlessStopped(NULL)\n");
     Matrix *copy = newMatrix();
-    if (!copyMatrixWalk(copy, getNumberMatrix(src), true)) {
+    if (!copyMatrixWalk(copy, src, true)) {
         freeMatrixLater(copy);
         return nullptr;
     }
-    return wrapNumberMatrix(copy);
+    return copy;
 }
 
 // A growing text buffer: element texts have no fixed bound.

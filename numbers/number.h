@@ -82,5 +82,6 @@ Matrix *setMatrixMatrix(Matrix *dst, const Matrix *src); // deep copy into a fre
 // A deep copy, or null when the running command is told to stop while it
 // copies (numbers/stopcheck.h): for a copy as large as the value, such as dup's.
 Number *copyNumberUnlessStopped(const Number *src);
+Matrix *copyMatrixUnlessStopped(const Matrix *src);    // the same for a Matrix
 char *printMatrix(const Matrix *m);                   // "[ a b  \nc d ]", elements short
 char *printShortMatrix(const Matrix *m);              // "[2 x 3 Matrix]"
