@@ -203,22 +203,22 @@ BENCHMARK(BM_KeyBesideMatrix)
     ->Unit(benchmark::kMillisecond);
 
 // Escape during the inverse of a size x size matrix, as the window's stop poll
-// sees it (driven here without a display): the poll answers "stop" once the
-// command has computed for STOP_AFTER seconds, and "ms_to_message" is the
-// time from that answer to the drawer's frame with "Error: Interrupted."
-// on it; the aim is at most 50 ms. With "second" 1 another matrix of the
-// same size stands at level 2, behind the one inverted.
-constexpr double STOP_AFTER = 0.03;
-std::chrono::steady_clock::time_point stoppedAt;
+// sees it (driven here without a display): Escape is pressed ESCAPE_AFTER
+// into the command, the poll answers "stop" from then on, and
+// "ms_to_message" is the time from the press to the drawer's frame with
+// "Error: Interrupted." on it, as a person waits for it: until the command
+// next asks, then its way back. The aim is at most 50 ms. With "second" 1
+// another matrix of the same size stands at level 2, behind the one
+// inverted. With "complex" 1 its first element is complex, so the inverse
+// takes the general path, whose working copies are matrices of Numbers.
+constexpr std::chrono::milliseconds ESCAPE_AFTER(30);
+std::chrono::steady_clock::time_point escapeAt;
 std::chrono::steady_clock::time_point messageAt;
 bool messageDrawn;
 
-int stopAfterAWhile(double seconds)
+int escapePressed(double)
 {
-    if (seconds < STOP_AFTER)
-        return 0;
-    stoppedAt = std::chrono::steady_clock::now();
-    return 1;
+    return std::chrono::steady_clock::now() >= escapeAt;
 }
 
 void noteMessageDrawn(void)
@@ -233,23 +233,32 @@ void BM_EscapeDuringInverse(benchmark::State &state)
 {
     const int size = static_cast<int>(state.range(0));
     const bool second = state.range(1) != 0;
+    const bool complex = state.range(2) != 0;
     startCalculator(8, 33);
     setHistoryRecording(false);
     if (second)
         pushStack(bigMatrix(size));
-    pushStack(bigMatrix(size));
+    Number *inverted = bigMatrix(size);
+    if (complex) {
+        Number **first = &getNumberMatrix(inverted)->elements[0];
+        Cmplx *c = wrapCmplx(setRealDouble(newReal(), 1000.25), setRealDouble(newReal(), 1.0));
+        freeNumber(*first);
+        *first = wrapNumberCmplx(c);
+    }
+    pushStack(inverted);
     setLCDDrawer(noteMessageDrawn);
-    setStopPoll(stopAfterAWhile);
+    setStopPoll(escapePressed);
     double spent = 0;
     for (auto _ : state) {
         typeText("inv");
         messageDrawn = false;
+        escapeAt = std::chrono::steady_clock::now() + ESCAPE_AFTER;
         feedKeys("\n", 1);
         if (!messageDrawn || getStopReason() != STOP_INTERRUPTED) {
             state.SkipWithError("the inverse was not stopped");
             break;
         }
-        spent += std::chrono::duration<double, std::milli>(messageAt - stoppedAt).count();
+        spent += std::chrono::duration<double, std::milli>(messageAt - escapeAt).count();
     }
     state.counters["ms_to_message"] = spent / static_cast<double>(state.iterations());
     setStopPoll(nullptr);
@@ -258,9 +267,10 @@ void BM_EscapeDuringInverse(benchmark::State &state)
     startCalculator(0, 0);
 }
 BENCHMARK(BM_EscapeDuringInverse)
-    ->ArgNames({"size", "second"})
-    ->Args({1200, 0})
-    ->Args({1200, 1})
+    ->ArgNames({"size", "second", "complex"})
+    ->Args({1200, 0, 0})
+    ->Args({1200, 1, 0})
+    ->Args({1200, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

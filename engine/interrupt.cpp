@@ -44,14 +44,6 @@ double monotonicSeconds(void)
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-size_t heapInUse(void)
-{
-    if (__sanitizer_get_current_allocated_bytes)
-        return __sanitizer_get_current_allocated_bytes();
-    struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
 // Whether the command's allocations took the heap beyond the budget.
 bool isOverBudget(void)
 {
@@ -59,7 +51,7 @@ bool isOverBudget(void)
         return false;
     size_t grown = checkedAllocatedBytes - measuredAt;
     if (grown >= HEAP_MEASURE_STEP) {
-        measuredHeap = heapInUse();
+        measuredHeap = measureHeapInUse();
         measuredAt = checkedAllocatedBytes;
         grown = 0;
     }
@@ -71,6 +63,14 @@ bool isOverBudget(void)
 const char *getStopMessage(int reason)
 {
     return reason == STOP_MEMORY ? "Error: Not enough memory." : "Error: Interrupted.";
+}
+
+size_t measureHeapInUse(void)
+{
+    if (__sanitizer_get_current_allocated_bytes)
+        return __sanitizer_get_current_allocated_bytes();
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 void beginCommandFrame(void)

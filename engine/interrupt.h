@@ -43,6 +43,9 @@ void setStopPoll(int (*poll)(double seconds));
 void setMemoryBudget(size_t bytes);
 size_t getMemoryBudget(void);
 size_t defaultMemoryBudget(void);
+// The heap in use now, as the budget weighs it (a sanitizer's own count where
+// one is linked).
+size_t measureHeapInUse(void);
 // A size such as "4096", "64K", "512M" or "2G" (powers of 1024); 0 when the
 // text is no such size or too large for this machine.
 int parseMemorySize(const char *text, size_t *bytes);

@@ -197,4 +197,6 @@ void redrawLCD(void)
     layoutLCD();
     if (lcdDrawer)
         lcdDrawer();
+    // What a failed command left is freed once its message is out.
+    freeLaterMatrices();
 }

@@ -17,7 +17,7 @@ void resizeLCDGrid(int rows, int cols);  // negative sizes count as 0
 void layoutLCD(void);                    // costs the grid's size, never the Stack's depth
 void setShortLCD(int mode);              // LONG_LCD or SHORT_LCD
 int getDisplayMode(void);               // LONG_LCD or SHORT_LCD, for tests
-void redrawLCD(void);                    // layoutLCD, then the registered drawer
+void redrawLCD(void);                    // layoutLCD, the registered drawer, then freeLaterMatrices
 void setLCDDrawer(void (*draw)(void));
 // Between hold and release redrawLCD only notes that it was asked for; the
 // release then redraws once if it was. Holds nest.

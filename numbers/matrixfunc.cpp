@@ -131,7 +131,9 @@ static void replaceSlot(Number **slot, Number *value)
 static Number *eliminationDeterminant(const Matrix *m)
 {
     int n = m->rows;
-    Matrix *w = setMatrixMatrix(newMatrix(), m);
+    Matrix *w = copyMatrixUnlessStopped(m);
+    if (!w)
+        return nullptr;
     Number *det = setNumberReal(newNumber(), oneReal);
     for (int k = 0; k < n; k++) {
         int pivotRow = choosePivotRow(w, k);
@@ -147,7 +149,7 @@ static Number *eliminationDeterminant(const Matrix *m)
         replaceSlot(&det, mulNumber(det, pivot));
         for (int i = k + 1; i < n; i++) {
             if (mustStopAfter(n - k)) {
-                freeMatrix(w);
+                freeMatrixLater(w);
                 freeNumber(det);
                 return nullptr;
             }

@@ -25,7 +25,7 @@ static Number *elementAt(const Matrix *m, int row, int col)
 // themselves) has left its message in the error line already.
 static Matrix *abandonMatrix(Matrix *partial)
 {
-    freeMatrix(partial);
+    freeMatrixLater(partial);
     return nullptr;
 }
 
@@ -207,7 +207,7 @@ Matrix *mulMatrix(const Matrix *a, const Matrix *b)
                 Number **slot = &fast->elements[countSlots(i, b->cols) + static_cast<size_t>(j)];
                 if (*slot)
                     continue;
-                if (mustStop())
+                if (mustStopAfter(a->cols + 1)) // an element is a->cols steps
                     return abandonMatrix(fast);
                 *slot = productElement(a, b, i, j);
             }
@@ -217,7 +217,7 @@ Matrix *mulMatrix(const Matrix *a, const Matrix *b)
     Matrix *result = newShapedMatrix(a->rows, b->cols);
     for (int i = 0; i < a->rows; i++)
         for (int j = 0; j < b->cols; j++) {
-            if (mustStop())
+            if (mustStopAfter(a->cols + 1)) // an element is a->cols steps
                 return abandonMatrix(result);
             result->elements[countSlots(i, b->cols) + static_cast<size_t>(j)] = productElement(a, b, i, j);
         }
@@ -489,6 +489,12 @@ Matrix *invMatrix(const Matrix *m)
     Matrix *result = newShapedMatrix(n, n);
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++) {
+            // The copies alone take a large matrix a while.
+            if (mustStop()) {
+                freeMatrixLater(work);
+                freeMatrixLater(result);
+                return nullptr;
+            }
             size_t at = countSlots(i, n) + static_cast<size_t>(j);
             work->elements[at] = setNumberNumber(newNumber(), m->elements[at]);
             result->elements[at] = setNumberReal(newNumber(), i == j ? oneReal : zeroReal);
@@ -499,8 +505,8 @@ Matrix *invMatrix(const Matrix *m)
     for (int c = 0; c < n; c++) {
         int pivotRow = choosePivotRow(work, c);
         if (pivotRow < 0) {
-            freeMatrix(work);
-            freeMatrix(result);
+            freeMatrixLater(work);
+            freeMatrixLater(result);
             setError("Inv Error: Singular matrix.");
             return nullptr;
         }
@@ -520,9 +526,11 @@ Matrix *invMatrix(const Matrix *m)
         for (int i = 0; i < n; i++) {
             if (i == c)
                 continue;
-            if (mustStop()) {
-                freeMatrix(work);
-                freeMatrix(result);
+            // A row is as many steps as it has element operations, so that a
+            // stop is heard within the same work as in every other loop.
+            if (mustStopAfter(2 * n - c)) {
+                freeMatrixLater(work);
+                freeMatrixLater(result);
                 return nullptr;
             }
             Number **rowW = &w[countSlots(i, n)];

@@ -264,6 +264,30 @@ void freeMatrix(Matrix *m)
     endWalk(&pending);
 }
 
+// The matrices waiting for freeLaterMatrices; few, since only a failed
+// command leaves any.
+static Matrix **laterMatrices = nullptr;
+static size_t laterCount = 0;
+static size_t laterSize = 0;
+
+void freeMatrixLater(Matrix *m)
+{
+    if (!m)
+        return;
+    if (laterCount == laterSize) {
+        laterSize = laterSize ? laterSize * 2 : 4;
+        laterMatrices = static_cast<Matrix **>(
+            checkedRealloc(laterMatrices, laterSize * sizeof(Matrix *), "Malloc"));
+    }
+    laterMatrices[laterCount++] = m;
+}
+
+void freeLaterMatrices(void)
+{
+    while (laterCount > 0)
+        freeMatrix(laterMatrices[--laterCount]);
+}
+
 Number *wrapNumberReal(Real *r)
 {
     Number *n = newNumber();
@@ -372,12 +396,19 @@ Number *copyNumberUnlessStopped(const Number *src)
     checkNumber(src, "copyNumberUnlessStopped(NULL)\n");
     if (src->kind != MATRIX)
         return setNumberNumber(newNumber(), src);
+    Matrix *copy = copyMatrixUnlessStopped(getNumberMatrix(src));
+    return copy ? wrapNumberMatrix(copy) : nullptr;
+}
+
+Matrix *copyMatrixUnlessStopped(const Matrix *src)
+{
+    checkMatrix(src, "copyMatrixUnlessStopped(NULL)\n");
     Matrix *copy = newMatrix();
-    if (!copyMatrixWalk(copy, getNumberMatrix(src), true)) {
-        freeMatrix(copy);
+    if (!copyMatrixWalk(copy, src, true)) {
+        freeMatrixLater(copy);
         return nullptr;
     }
-    return wrapNumberMatrix(copy);
+    return copy;
 }
 
 // A growing text buffer: element texts have no fixed bound.

@@ -63,6 +63,12 @@ Matrix *newMatrix(void);                              // 0 x 0, no elements
 // over the null ones, so a half-built result can be freed on failure.
 Matrix *newShapedMatrix(int rows, int cols);
 void freeMatrix(Matrix *m);                           // frees every element too
+// A matrix that a failed or stopped command leaves behind (a working copy, a
+// half-built result) is freed at the next freeLaterMatrices, which the engine
+// calls once the frame with the command's message is drawn: freeing millions
+// of elements takes longer than the person should wait for the message.
+void freeMatrixLater(Matrix *m);                      // null is ignored
+void freeLaterMatrices(void);
 // Stores a deep copy of n at (row, col), growing m where needed; a slot that
 // already holds a Number has it freed first. The caller keeps n.
 void setMatrixElement(Matrix *m, const Number *n, int row, int col);
@@ -76,5 +82,6 @@ Matrix *setMatrixMatrix(Matrix *dst, const Matrix *src); // deep copy into a fre
 // A deep copy, or null when the running command is told to stop while it
 // copies (numbers/stopcheck.h): for a copy as large as the value, such as dup's.
 Number *copyNumberUnlessStopped(const Number *src);
+Matrix *copyMatrixUnlessStopped(const Matrix *src);    // the same for a Matrix
 char *printMatrix(const Matrix *m);                   // "[ a b  \nc d ]", elements short
 char *printShortMatrix(const Matrix *m);              // "[2 x 3 Matrix]"

@@ -1,8 +1,8 @@
 // The number model's side of stopping a long command. A long loop asks
-// mustStop() once per step (or mustStopAfter once per row of a fast kernel,
-// weighed in steps of the general path's cost); every
-// STOP_CHECK_STEPS steps that asks the engine (isCommandStopped,
-// numbers/calcstate.h), which answers for a person's interrupt and for a
+// mustStop() once per step, an operation on one element (or mustStopAfter
+// once per row of steps, or per row of a fast kernel, weighed in steps of the
+// general path's cost); every STOP_CHECK_STEPS steps that asks the engine
+// (isCommandStopped, numbers/calcstate.h), which answers for a person's interrupt and for a
 // command past its memory budget. A loop told to stop frees what it built and
 // returns its failure; the engine writes the message. Owns the step counter
 // and the count of bytes that checkedMalloc and checkedRealloc hand out.

@@ -13,6 +13,7 @@
 #include "engine/errorline.h"
 #include "engine/interrupt.h"
 #include "engine/keyboard.h"
+#include "engine/lcdgrid.h"
 #include "engine/stack.h"
 #include "tests/support.h"
 
@@ -172,6 +173,34 @@ TEST(Interrupt, StoppedCommandLeavesTheStackAsBefore)
         EXPECT_FALSE(hasError()) << getErrorText();
         EXPECT_EQ(stackTexts().back(), "2");
     }
+}
+
+size_t heapAtMessage = 0;
+
+void noteHeapAtMessage(void)
+{
+    if (hasError())
+        heapAtMessage = measureHeapInUse();
+}
+
+// Freeing a stopped command's working copies of a large matrix takes longer
+// than a person should wait for the message: the frame that shows it comes
+// first, and the copies go right after it.
+TEST(Interrupt, MessageIsDrawnBeforeTheWorkingCopiesAreFreed)
+{
+    StopSettings restore;
+    resetCalculator();
+    resizeLCDGrid(8, 33);
+    pushComplexMatrix(300); // copies of about 17 MB, in the general path
+    size_t before = measureHeapInUse();
+    setMemoryBudget(before + (8u << 20));
+    heapAtMessage = 0;
+    setLCDDrawer(noteHeapAtMessage);
+    feed("inv\n");
+    setLCDDrawer(nullptr);
+    EXPECT_EQ(std::string(getErrorText()), "Error: Not enough memory.");
+    EXPECT_GT(heapAtMessage, before + (4u << 20));
+    EXPECT_LT(measureHeapInUse(), before + (1u << 20));
 }
 
 // One command's appetite stops that command only: the rest of a paste goes
