@@ -67,6 +67,9 @@
 #include "engine/variables.h"
 #include "engine/varcmds.h"
 
+// wrapText: the window's notices broken into lines.
+#include "engine/textwrap.h"
+
 // chooseFonts and faceAnswers: whether the window draws with the core fonts or
 // scales its faces through Xft, and with which face and size.
 #include "engine/fontchoice.h"

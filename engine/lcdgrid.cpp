@@ -1,6 +1,7 @@
 // The LCD's character grid and its layout. The grid is a cache of the latest
 // layout: layoutLCD rewrites every cell from the Stack, the entry line and the
-// error line; the window's drawer (if any) paints it.
+// error message, which takes as many top rows as it needs; the window's
+// drawer (if any) paints it.
 #include "engine/lcdgrid.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/stack.h"
+#include "engine/textwrap.h"
 #include "numbers/fatal.h"
 #include "numbers/number.h"
 
@@ -95,6 +97,24 @@ static int writeStackValue(const char *text, int level, int top, int bottom)
     return row - top;
 }
 
+// The error message from the top row down, broken at blanks where a row is
+// too narrow for it, on at most rows rows; returns the rows it takes.
+static int writeMessage(const char *message, int rows)
+{
+    size_t length = strlen(message);
+    if (numCols <= 0)
+        return 1;
+    size_t at = 0;
+    int row = 0;
+    do {
+        size_t next = 0;
+        size_t line = wrapLine(message + at, length - at, static_cast<size_t>(numCols), &next);
+        writeCells(row++, 0, message + at, line);
+        at += next;
+    } while (row < rows && at < length);
+    return row;
+}
+
 void layoutLCD(void)
 {
     if (!lcdLines)
@@ -104,12 +124,7 @@ void layoutLCD(void)
         return;
     memset(lcdLines[0], ' ', static_cast<size_t>(numRows) * static_cast<size_t>(numCols));
 
-    int first = 0;
-    if (hasError()) {
-        const char *message = getErrorText();
-        writeCells(0, 0, message, strlen(message));
-        first = 1;
-    }
+    int first = hasError() ? writeMessage(getErrorText(), avail) : 0;
 
     // Only the levels that fit are printed, and of them only the rows and
     // characters that fit, so the cost follows the grid's size.

@@ -1,5 +1,6 @@
 // The LCD's character grid and its layout: the Stack levels, the entry line and
-// the error line written into numRows x numCols cells. Drawing the grid belongs
+// the error line (broken over as many top rows as it needs, all but the entry
+// line's at most) written into numRows x numCols cells. Drawing the grid belongs
 // to the window, which registers itself with setLCDDrawer; without one (the
 // headless front end, the tests) redrawLCD only lays out.
 #pragma once

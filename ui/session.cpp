@@ -12,6 +12,7 @@
 #include <X11/StringDefs.h>
 
 #include "engine/frontend.h"
+#include "ui/notices.h"
 
 namespace {
 
@@ -31,18 +32,20 @@ XtResource sessionResources[] = {
 };
 
 XtAppContext sessionApp = nullptr;
+Widget sessionShell = nullptr; // the window the notices stand over
 bool keeping = false;         // the session is read and saved at all
 XtIntervalId idleTimer = 0;
 bool failureShown = false;    // a failed save has been reported; the next one is quiet
 int signalPipe[2] = {-1, -1}; // SIGTERM and SIGHUP write a byte; the loop reads it
 
-// A message about the saved session, once on standard error and in the error line.
+// A message about the saved session, once on standard error and in a notice
+// that stays until it is dismissed.
 void reportSession(const char *message)
 {
     if (!message[0])
         return;
     fprintf(stderr, "vexa: %s\n", message);
-    setError(message);
+    showNotice(sessionShell, message);
 }
 
 void saveNow(void)
@@ -50,16 +53,13 @@ void saveNow(void)
     char message[1024];
     int result = saveStateFile(message, sizeof message);
     if (result == STATE_FAILED) {
-        if (!failureShown) {
+        if (!failureShown)
             reportSession(message);
-            redrawLCD();
-        }
         failureShown = true;
     } else if (result == STATE_SAVED) {
         failureShown = false;
-    } else if (result == STATE_REFUSED && message[0]) {
+    } else if (result == STATE_REFUSED) {
         reportSession(message);
-        redrawLCD();
     }
 }
 
@@ -124,6 +124,7 @@ int connectionLostHandler(Display *)
 void startSession(XtAppContext app, Widget shell)
 {
     sessionApp = app;
+    sessionShell = shell;
     setQuitHandler(quitFromKeys);
     catchEndingSignals(app);
     XSetIOErrorHandler(connectionLostHandler);

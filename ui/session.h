@@ -9,7 +9,7 @@
 
 // Once, after the toolkit's start-up and before the main window is built:
 // reads the resources, takes the lock, loads the file, and reports a bad file
-// or a second window on standard error and in the error line.
+// or a second window on standard error and in a notice (ui/notices).
 void startSession(XtAppContext app, Widget shell);
 
 // Input has arrived (a key, a click, a paste: the event loop tells): the

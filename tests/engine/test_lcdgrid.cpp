@@ -14,6 +14,7 @@
 #include "engine/lcdgrid.h"
 #include "engine/modes.h"
 #include "engine/stack.h"
+#include "engine/textwrap.h"
 #include "tests/support.h"
 
 namespace {
@@ -67,20 +68,42 @@ TEST(LcdGrid, EntryLineTakesTheBottomRowWhileItHoldsText)
                                                     row("1: ", "-2.5")}));
 }
 
-TEST(LcdGrid, ErrorLineTakesTheTopRowAndIsCutAtTheRowEnd)
+// A message longer than a row goes on over the rows below, broken at a blank
+// (or inside a word longer than a row), and takes from the Stack's rows.
+TEST(LcdGrid, ErrorLineIsBrokenOverTheRowsItNeeds)
 {
-    resizeLCDGrid(4, 20);
-    push(7);
-    setError("Drop Error: Too few Arguments.");
-    layoutLCD();
-    EXPECT_EQ(gridRows(), (std::vector<std::string>{"Drop Error: Too few ", row("3: "), row("2: "),
-                                                    row("1: ", "7")}));
+    struct Case {
+        const char *message;
+        std::vector<std::string> top; // the rows the message takes, padded to 20
+    };
+    const Case cases[] = {
+        {"Error: Bad argument", {"Error: Bad argument"}},
+        {"Drop Error: Too few Arguments.", {"Drop Error: Too few", "Arguments."}},
+        {"zzzzzzzzzzzzzzzzzzzzzzzz: Unrecognized command.",
+         {"zzzzzzzzzzzzzzzzzzzz", "zzzz: Unrecognized", "command."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        resetCalculator();
+        resizeLCDGrid(4, 20);
+        push(7);
+        setError(c.message);
+        layoutLCD();
+        std::vector<std::string> expected;
+        for (const std::string &line : c.top)
+            expected.push_back(row(line));
+        for (int level = 4 - static_cast<int>(c.top.size()); level >= 1; level--)
+            expected.push_back(row(std::to_string(level) + ": ", level == 1 ? "7" : ""));
+        EXPECT_EQ(gridRows(), expected);
+    }
 
-    // Error and entry line together leave no stack row and no label.
+    // Error and entry line together leave no stack row and no label; the
+    // message is cut to the rows there are.
     resizeLCDGrid(2, 20);
+    setError("Drop Error: Too few Arguments.");
     typeEntry("55");
     layoutLCD();
-    EXPECT_EQ(gridRows(), (std::vector<std::string>{"Drop Error: Too few ", row("55")}));
+    EXPECT_EQ(gridRows(), (std::vector<std::string>{row("Drop Error: Too few"), row("55")}));
 }
 
 TEST(LcdGrid, NoStackRowsLeavesTheOldContents)
@@ -129,7 +152,8 @@ TEST(LcdGrid, MultiLineValues)
     EXPECT_EQ(rows[11], "1:     9");
 }
 
-// The grid as the whole texts of the values give it: each level's text made
+// The grid as the whole texts of the values give it: the error message over
+// the rows it needs; each level's text made
 // whole (printNumber, or printShortNumber in the short display), its first
 // lines put in the free rows, each line right-aligned or, when longer than
 // the row leaves after the label, cut to its start. The layout prints only
@@ -148,10 +172,23 @@ std::vector<std::string> gridOfWholeTexts(void)
         put(r, 0, text);
         return std::min(static_cast<int>(text.size()), numCols);
     };
-    int first = hasError() ? 1 : 0;
-    if (first)
-        put(0, 0, getErrorText());
     int bottom = hasEntry() ? numRows - 1 : numRows;
+    // The error message broken into lines of the row's width, on the rows
+    // above the entry line at most.
+    int first = 0;
+    if (hasError() && numCols <= 0)
+        first = 1;
+    else if (hasError()) {
+        char *wrapped = wrapText(getErrorText(), static_cast<size_t>(numCols));
+        std::string message = wrapped;
+        free(wrapped);
+        size_t start = 0;
+        do {
+            size_t end = message.find('\n', start);
+            put(first++, 0, message.substr(start, end == std::string::npos ? end : end - start));
+            start = end == std::string::npos ? end : end + 1;
+        } while (start != std::string::npos && first < bottom);
+    }
     int level = 0;
     for (; bottom > first && level < getStackDepth(); level++) {
         const Number *n = peekStack(level);

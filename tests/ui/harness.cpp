@@ -297,6 +297,10 @@ UiApp *startVexa(UiServer *server, const std::vector<std::string> &args,
         for (Window w : findTopLevels(server, "vexa")) {
             if (std::find(before.begin(), before.end(), w) != before.end())
                 continue;
+            // A dialog (a notice shown at start) is transient for the main window.
+            Window owner = 0;
+            if (XGetTransientForHint(server->display, w, &owner))
+                continue;
             if (windowRect(server, w).viewable && !childWindows(server, w).empty())
                 app->shell = w;
         }
@@ -1076,34 +1080,86 @@ bool waitForLCDText(UiServer *server, UiApp *app, const std::vector<std::string>
     return false;
 }
 
-std::string readTextLine(UiServer *server, Window window, const char *fontName)
+// The best reading of a line of text at each height of the window: the cells
+// tried at every offset across, the most matching glyphs winning.
+struct LineReading {
+    int y;
+    size_t score;
+    std::string text;
+};
+
+static std::vector<LineReading> readAtEveryHeight(UiServer *server, Window window,
+                                                  const char *fontName, int *lineHeight)
 {
+    std::vector<LineReading> readings;
     const GlyphTable *table = glyphsFor(server, {fontName});
     UiImage image = grabWindow(server, window);
     if (!table || image.width == 0)
-        return "";
+        return readings;
     std::map<unsigned long, size_t> counts;
     for (unsigned long p : image.pixels)
         counts[p]++;
     unsigned long background = std::max_element(counts.begin(), counts.end(),
         [](const auto &a, const auto &b) { return a.second < b.second; })->first;
     int cw = table->charWidth, lh = table->lineHeight;
-    std::string best;
-    size_t bestScore = 0;
+    *lineHeight = lh;
     for (int y0 = 0; y0 + lh <= image.height; y0++) {
+        LineReading best = {y0, 0, ""};
         for (int x0 = 0; x0 < cw && x0 + cw <= image.width; x0++) {
             std::string text = readCells(*table, image, background, x0, y0, (image.width - x0) / cw, nullptr);
             size_t score = 0;
             for (char c : text)
                 score += c != ' ' && c != '?';
-            if (score > bestScore) {
-                bestScore = score;
-                best = text;
-            }
+            if (score > best.score)
+                best = {y0, score, text};
         }
+        readings.push_back(best);
     }
-    size_t start = best.find_first_not_of(' ');
-    return start == std::string::npos ? "" : trimRight(best.substr(start));
+    return readings;
+}
+
+static std::string withoutMargins(const std::string &text)
+{
+    size_t start = text.find_first_not_of(' ');
+    return start == std::string::npos ? "" : trimRight(text.substr(start));
+}
+
+std::string readTextLine(UiServer *server, Window window, const char *fontName)
+{
+    int lineHeight = 0;
+    std::vector<LineReading> readings = readAtEveryHeight(server, window, fontName, &lineHeight);
+    const LineReading *best = nullptr;
+    for (const LineReading &r : readings)
+        if (r.score > 0 && (!best || r.score > best->score))
+            best = &r;
+    return best ? withoutMargins(best->text) : "";
+}
+
+std::vector<std::string> readTextLines(UiServer *server, Window window, const char *fontName)
+{
+    int lineHeight = 0;
+    std::vector<LineReading> readings = readAtEveryHeight(server, window, fontName, &lineHeight);
+    std::vector<const LineReading *> byScore;
+    for (const LineReading &r : readings)
+        if (r.score > 0)
+            byScore.push_back(&r);
+    std::stable_sort(byScore.begin(), byScore.end(),
+        [](const LineReading *a, const LineReading *b) { return a->score > b->score; });
+    // The best readings first; each keeps the others a line's height away.
+    std::vector<const LineReading *> lines;
+    for (const LineReading *r : byScore) {
+        bool apart = true;
+        for (const LineReading *line : lines)
+            apart = apart && std::abs(line->y - r->y) >= lineHeight;
+        if (apart)
+            lines.push_back(r);
+    }
+    std::sort(lines.begin(), lines.end(),
+        [](const LineReading *a, const LineReading *b) { return a->y < b->y; });
+    std::vector<std::string> texts;
+    for (const LineReading *line : lines)
+        texts.push_back(withoutMargins(line->text));
+    return texts;
 }
 
 // ---- Pixels -------------------------------------------------------------

@@ -178,6 +178,10 @@ std::string trimRight(const std::string &s);
 // and the reading with the most matching glyphs wins. Leading and trailing
 // blanks cannot be told from margins and are left out.
 std::string readTextLine(UiServer *server, Window window, const char *fontName = "fixed");
+// Every line of text drawn in that font in the window, top to bottom (a
+// label of several lines, a message).
+std::vector<std::string> readTextLines(UiServer *server, Window window,
+                                       const char *fontName = "fixed");
 
 // ---- Pixels -------------------------------------------------------------
 // The pixel values of a window's rectangle (ZPixmap, 0xRRGGBB on a 24-bit screen).

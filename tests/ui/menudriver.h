@@ -457,6 +457,42 @@ inline Popup popupParts(UiServer *server, Window shell)
     return popup;
 }
 
+// The notice dialog's text, its lines joined by blanks where it broke them,
+// read from the pixels of its message box (the shell's one child) without the
+// OK button's label. The warning symbol and the button's frame beside the
+// letters read as cells no glyph matches ('?').
+inline std::string noticeText(UiServer *server, Window notice)
+{
+    std::vector<Window> box = childWindows(server, notice);
+    if (box.size() != 1)
+        return "";
+    std::string text;
+    for (const std::string &line : readTextLines(server, box[0])) {
+        size_t first = line.find_first_not_of("? ");
+        if (first == std::string::npos)
+            continue;
+        std::string letters = line.substr(first, line.find_last_not_of("? ") + 1 - first);
+        if (letters != "OK")
+            text += (text.empty() ? "" : " ") + letters;
+    }
+    return text;
+}
+
+// Waits for the notice to show and to hold part in its text; returns the
+// notice's window, or 0.
+inline Window waitForNotice(UiServer *server, const std::string &part, int timeoutMs = 15000)
+{
+    for (int waited = 0;; waited += 20) {
+        std::vector<Window> found = windowsTitled(server, "Notice");
+        if (found.size() == 1 && windowRect(server, found[0]).viewable &&
+            noticeText(server, found[0]).find(part) != std::string::npos)
+            return found[0];
+        if (waited >= timeoutMs)
+            return 0;
+        settle(server, 20);
+    }
+}
+
 // Moves a top-level window, as a person drags it with a window manager, so
 // that it no longer covers the main window.
 inline void moveWindow(UiServer *server, Window window, int x, int y)

@@ -54,6 +54,16 @@ TEST_F(LcdTest, ErrorLineStandsInTheTopRowUntilTheNextKey)
     typeText(server, "4");
     EXPECT_TRUE(waitForLCDRow(server, app, 0, "7:", "")) << lcdDump(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "4", ""));
+
+    // A message longer than the row goes on over the next one, broken at a blank.
+    pressKey(server, "Escape");
+    typeText(server, "abcdefghijklmnopqrstuvwxyz\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, 0, "abcdefghijklmnopqrstuvwxyz:", ""))
+        << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, 1, "Unrecognized command.", "")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, 2, "6:", "")) << lcdDump(server, app);
+    typeText(server, "4");
+    EXPECT_TRUE(waitForLCDRow(server, app, 0, "7:", "")) << lcdDump(server, app);
 }
 
 TEST_F(LcdTest, LongEntryLineScrollsWithItsCursor)

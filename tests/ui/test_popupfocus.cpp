@@ -1,13 +1,14 @@
 // The keyboard after a pop-up: each pop-up closed each way a person closes it
-// (Dismiss, the window manager's close, Escape for a menu, a name and Return
-// for a dialog that takes one), then keys typed
-// with the pointer over the pad, over the mode line and outside the window
-// must reach the display.
+// (Dismiss or OK, the window manager's close, Escape for a menu, a name and
+// Return for a dialog that takes one), then keys typed with the pointer over
+// the pad, over the mode line and outside the window must reach the display.
 #include "tests/ui/uitest.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "tests/support.h"
 #include "tests/ui/menudriver.h"
 
 namespace {
@@ -169,6 +170,47 @@ TEST_F(PopupFocusTest, KeysReachTheDisplayAfterEveryPopupWhereverThePointerIs)
             EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", number)) << lcdDump(server, app);
         }
     }
+}
+
+// The notice of a saved stack put aside, shown at start, closed with its
+// OK button (Return, its default) or by the window manager.
+TEST_F(PopupFocusTest, KeysReachTheDisplayAfterTheNotice)
+{
+    char folder[] = "/tmp/vexa-popupfocus-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string stateHome = folder;
+    ASSERT_EQ(system(("mkdir -p '" + stateHome + "/vexa'").c_str()), 0);
+    int typed = 0;
+    for (bool byButton : {true, false}) {
+        for (const Place &place : places) {
+            SCOPED_TRACE(std::string(byButton ? "OK" : "the window manager's close") +
+                         ", then keys " + place.name);
+            // The last window saves its stack as it closes: then the bad file.
+            closeVexaExpectingSuccess(app);
+            app = nullptr;
+            writeFileText(stateHome + "/vexa/stack", "vexa-stack 1\nnot a value\n");
+            start({}, {"XDG_STATE_HOME=" + stateHome});
+            XSetInputFocus(server->display, PointerRoot, RevertToPointerRoot, CurrentTime);
+            Window notice = waitForNotice(server, "put aside");
+            ASSERT_TRUE(notice) << appStderr(app);
+            if (byButton) {
+                UiRect r = windowRect(server, notice);
+                movePointer(server, notice, r.width / 2, r.height / 2);
+                settle(server, 20);
+                pressKey(server, "Return");
+                EXPECT_TRUE(waitForViewable(server, notice, false));
+                place.go(server, app);
+            } else {
+                place.go(server, app);
+                closeFromWindowManager(server, notice);
+                EXPECT_TRUE(waitForViewable(server, notice, false));
+            }
+            std::string number = std::to_string(++typed);
+            typeText(server, (number + "\n").c_str());
+            EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", number)) << lcdDump(server, app);
+        }
+    }
+    EXPECT_EQ(system(("rm -rf '" + stateHome + "'").c_str()), 0);
 }
 
 } // namespace

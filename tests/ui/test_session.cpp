@@ -36,18 +36,6 @@ size_t countOf(const std::string &text, const std::string &piece)
     return n;
 }
 
-// Waits until the LCD's top row, where the error line stands, begins with text.
-bool waitForErrorLine(UiServer *server, UiApp *app, const std::string &text, int timeoutMs = 15000)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        LcdScreen screen = readLCD(server, app);
-        if (screen.ok && !screen.text.empty() && screen.text[0].rfind(text, 0) == 0)
-            return true;
-        usleep(20 * 1000);
-    }
-    return false;
-}
-
 // Waits until the saved file holds piece: the save after an idle moment comes
 // whenever the machine's load lets it.
 bool waitForSaved(const std::string &file, const std::string &piece, int timeoutMs = 15000)
@@ -91,6 +79,15 @@ protected:
         EXPECT_EQ(app->status, status) << appStderr(app);
         closeVexa(app);
         app = nullptr;
+    }
+    // Moves the notice off the main window, as a person drags it, and puts
+    // the pointer back into the display.
+    void moveNoticeAside(Window notice)
+    {
+        moveWindow(server, notice, 600, 0);
+        Window lcd = findWidgetWindow(server, app, "lcdDA");
+        movePointer(server, lcd, 50, 50);
+        settle(server, 20);
     }
     void writeSaved(const std::string &text)
     {
@@ -172,8 +169,9 @@ TEST_F(SessionTest, AKillAfterAnIdleMomentLosesNothing)
         << modeLineText(server, app);
 }
 
-// A file that may not grow (as on a full disk): one message, the old file
+// A file that may not grow (as on a full disk): one notice, the old file
 // whole, the calculator working, and the next idle moment saves once it can.
+// The notice stays until it is dismissed.
 TEST_F(SessionTest, ADiskThatFillsIsReportedOnceAndRetried)
 {
     startHere();
@@ -185,35 +183,50 @@ TEST_F(SessionTest, ADiskThatFillsIsReportedOnceAndRetried)
     rlimit small = {100, RLIM_INFINITY};
     ASSERT_EQ(prlimit(app->pid, RLIMIT_FSIZE, &small, nullptr), 0);
     typeText(server, "3 4 5 6 7 8 9 10 11 12 13 14 15\n");
-    ASSERT_TRUE(waitForErrorLine(server, app, "cannot save the stack: File too"))
-        << lcdDump(server, app);
+    Window notice = waitForNotice(server, "cannot save the stack: File too large");
+    ASSERT_TRUE(notice) << appStderr(app);
     EXPECT_EQ(readFileText(file), saved);
+    moveNoticeAside(notice);
     typeText(server, "+");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "29")) << lcdDump(server, app);
     usleep(1200 * 1000);
     EXPECT_EQ(countOf(appStderr(app), "cannot save the stack: File too large"), 1u)
         << appStderr(app);
+    EXPECT_EQ(countOf(noticeText(server, notice), "cannot save the stack"), 1u)
+        << noticeText(server, notice);
 
     rlimit none = {RLIM_INFINITY, RLIM_INFINITY};
     ASSERT_EQ(prlimit(app->pid, RLIMIT_FSIZE, &none, nullptr), 0);
     typeText(server, "2*");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "58")) << lcdDump(server, app);
     EXPECT_TRUE(waitForSaved(file, "0x1.dp+5")) << readFileText(file);
+    EXPECT_TRUE(windowRect(server, notice).viewable);
 }
 
 TEST_F(SessionTest, ABadFileIsPutAsideAndTheWindowStartsEmpty)
 {
     writeSaved("vexa-stack 1\nmodes\n1\nnot a number\nend\n");
     startHere();
-    EXPECT_TRUE(waitForErrorLine(server, app, "the saved stack is unusable")) << lcdDump(server, app);
+    // The notice shows the whole message, the file's new name at its end.
+    Window notice = waitForNotice(server, "put aside as " + file + ".bad-");
+    ASSERT_TRUE(notice) << appStderr(app);
+    EXPECT_EQ(noticeText(server, notice).rfind("the saved stack is unusable (line 4: \"not\" is", 0),
+              0u)
+        << noticeText(server, notice);
+    moveNoticeAside(notice);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "")) << lcdDump(server, app);
     std::string err = appStderr(app);
     EXPECT_EQ(countOf(err, "line 4: \"not\" is not a value"), 1u) << err;
     EXPECT_EQ(countOf(err, "put aside as " + file + ".bad-"), 1u) << err;
     EXPECT_FALSE(exists(file));
-    // It goes on: a key clears the message and works.
+    // It goes on beside the notice, which stays until OK.
     typeText(server, "4\n");
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "4")) << lcdDump(server, app);
+    EXPECT_TRUE(windowRect(server, notice).viewable);
+    UiRect r = windowRect(server, notice);
+    movePointer(server, notice, r.width / 2, r.height / 2);
+    pressKey(server, "Return");
+    EXPECT_TRUE(waitForViewable(server, notice, false));
 }
 
 // A saved stack whose values need more memory than the budget is put aside
@@ -226,7 +239,11 @@ TEST_F(SessionTest, AFileBeyondTheMemoryBudgetIsPutAside)
         nest += "m 1 1\n"; // 3.4 MiB of text, 60 MB of values
     writeSaved(nest + "0\nend\n");
     startHere({"-xrm", "vexa.memoryBudget: 32M"});
-    EXPECT_TRUE(waitForErrorLine(server, app, "the saved stack (3.4 MiB) needs")) << lcdDump(server, app);
+    Window notice = waitForNotice(server, "the saved stack (3.4 MiB) needs");
+    ASSERT_TRUE(notice) << appStderr(app);
+    EXPECT_NE(noticeText(server, notice).find("with SIZE above 32M"), std::string::npos)
+        << noticeText(server, notice);
+    moveNoticeAside(notice);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "")) << lcdDump(server, app);
     std::string err = appStderr(app);
     EXPECT_EQ(countOf(err, "needs more memory than the budget of 32M; it was put aside as " + file +
@@ -253,8 +270,10 @@ TEST_F(SessionTest, ASecondWindowReadsButTheFirstOneSaves)
 
     startHere();
     UiApp *second = app;
+    Window notice = waitForNotice(server, "this one will not save it (" + file + ")");
+    ASSERT_TRUE(notice) << appStderr(second);
+    moveNoticeAside(notice);
     EXPECT_TRUE(waitForLCDRow(server, second, -1, "1:", "7")) << lcdDump(server, second);
-    EXPECT_TRUE(waitForErrorLine(server, second, "another vexa keeps the stack")) << lcdDump(server, second);
     typeText(server, "8\n");
     ASSERT_TRUE(waitForLCDRow(server, second, -1, "1:", "8")) << lcdDump(server, second);
     usleep(1200 * 1000);
