@@ -10,6 +10,7 @@
 #include "engine/frontend.h"
 #include "engine/xkey.h"
 #include "ui/lcd.h"
+#include "ui/menubar.h"
 #include "ui/menucursor.h"
 #include "ui/pastereceive.h"
 #include "ui/session.h"
@@ -32,6 +33,7 @@ struct Step {
 bool displayFirst(XEvent *event);
 bool plainLCDKey(XEvent *event);
 bool cancelledPaste(XEvent *event);
+bool menuKey(XEvent *event);
 bool menuCursorFirst(XEvent *event);
 bool saveTimerNote(XEvent *event);
 bool escapeKey(XEvent *event);
@@ -53,15 +55,20 @@ bool keyOrClick(XEvent *event);
 // plainLCDKey: a plain key typed in the display (a printable character or a
 //   modifier such as Shift, with at most Shift, Caps Lock and Num Lock held)
 //   goes straight to the engine, as the display's key handler would have it.
-//   Xt's dispatch of a key matches it against the menus' key grabs and the
+//   Xt's dispatch of a key matches it against the bar's key grabs and the
 //   drawing area's translations: many times the cost of the key itself. Every
-//   other key goes through Xt: menu accelerators and mnemonics (the server
-//   reports them to the window that grabs them), keys while a menu has the
-//   keyboard focus, and the keys the drawing area's own bindings act on
-//   (Return, Tab, the arrows, F1, Escape).
+//   other key goes on: the menu items' keys (menuKey, below), the bar's
+//   mnemonics and F10 (the server reports them to the window that grabs
+//   them), keys while a menu has the keyboard focus, and the keys the drawing
+//   area's own bindings act on (Return, Tab, the arrows, F1, Escape).
 // cancelledPaste: the replies and pieces that still come to a paste that
 //   Escape cancelled (ui/pastereceive) are dropped: Xt would answer each piece
 //   by asking its owner for the next.
+// menuKey: a key press of a menu item's key (ui/menubar's tables: Ctrl+l,
+//   Shift+Insert ...) activates the item. Motif is given no accelerators:
+//   it would ask the server for a passive grab of each key with every
+//   combination of the locks, about a hundred grabs that the server checks
+//   at every key press, a typed digit's as much as Ctrl+x's.
 // menuCursorFirst: the first key or button press that reaches Xt makes the
 //   menu cursor (ui/menucursor) before Motif sees it, if the quiet moment
 //   after the first frame has not come yet: only a press posts a menu.
@@ -80,6 +87,7 @@ const Step steps[] = {
     {BEFORE_XT, displayFirst},
     {BEFORE_XT, plainLCDKey},
     {BEFORE_XT, cancelledPaste},
+    {BEFORE_XT, menuKey},
     {BEFORE_XT, menuCursorFirst},
     {AFTER_XT, saveTimerNote},
     {STOPS_COMMAND, escapeKey},
@@ -148,6 +156,11 @@ bool plainLCDKey(XEvent *event)
 bool cancelledPaste(XEvent *event)
 {
     return takeCancelledPiece(event);
+}
+
+bool menuKey(XEvent *event)
+{
+    return event->type == KeyPress && activateMenuKey(&event->xkey);
 }
 
 bool menuCursorFirst(XEvent *event)

@@ -5,11 +5,15 @@
 #include <Xm/CascadeB.h>
 #include <Xm/PushBG.h>
 #include <Xm/RowColumn.h>
+#include <Xm/MenuShell.h>
 #include <Xm/SeparatoG.h>
+#include <X11/XKBlib.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 
 #include "engine/frontend.h"
 #include "ui/helpwindows.h"
@@ -22,7 +26,7 @@
 
 struct MenuItem {
     const char *name;            // the widget name, which is also the label
-    const char *accelerator;     // translation syntax, or null for none
+    const char *keys;            // the item's keys (see activateMenuKey), or null for none
     const char *acceleratorText; // shown beside the label, or null
     XtCallbackProc callback;
     int clientData;              // a mode value, or 0
@@ -41,9 +45,10 @@ struct Cascade {
     int cascadeCount;
 };
 
-// Motif matches an accelerator's modifiers exactly (Num Lock and Caps Lock
-// aside): Quit's Ctrl+c never fires with Shift, which is Copy's, or with Alt.
-// An item takes several keys as a comma-separated list; the first is shown.
+// An item's keys are written as modifiers ("Ctrl", "Shift") then "<Key>" and
+// a keysym name; an item takes several as a comma-separated list, the first
+// shown. A key's modifiers must be held exactly (the locks aside): Quit's
+// Ctrl+c never fires with Shift, which is Copy's, or with Alt.
 static const MenuItem fileItems[] = {
     {"Clear", "Ctrl<Key>l", "Ctrl+l", clearCB, 0},
     {"Quit", "Ctrl<Key>c", "Ctrl+c", quitCB, 0},
@@ -137,6 +142,53 @@ static Widget createCascade(Widget parent, const Cascade &cascade, Widget pulldo
     return button;
 }
 
+// The items' keys, read from the tables as the items are made: Motif is
+// given none of them as an accelerator, so that the server holds no grab for
+// them and checks none at every key press; the event loop hands key presses
+// to activateMenuKey instead.
+struct MenuKey {
+    unsigned modifiers; // held exactly, the locks aside
+    KeySym keysym;      // the key's symbol without Shift
+    Widget item;
+};
+static MenuKey menuKeys[24];
+static int menuKeyCount;
+static Widget barWidget; // the menu bar, once made
+
+static void noteMenuKey(const std::string &key, Widget item)
+{
+    size_t at = key.find("<Key>");
+    unsigned modifiers = 0;
+    size_t from = 0;
+    while (at != std::string::npos && from < at) {
+        size_t end = std::min(key.find(' ', from), at);
+        std::string word = key.substr(from, end - from);
+        if (word == "Ctrl")
+            modifiers |= ControlMask;
+        else if (word == "Shift")
+            modifiers |= ShiftMask;
+        else if (!word.empty())
+            at = std::string::npos;
+        from = end + 1;
+    }
+    KeySym keysym = at == std::string::npos ? NoSymbol : XStringToKeysym(key.c_str() + at + 5);
+    if (keysym == NoSymbol || menuKeyCount == static_cast<int>(std::size(menuKeys)))
+        fatalError(stderr, ("Error: a menu item's key \"" + key + "\" cannot be kept\n").c_str());
+    menuKeys[menuKeyCount++] = {modifiers, keysym, item};
+}
+
+static void noteMenuKeys(const char *keys, Widget item)
+{
+    std::string all = keys;
+    for (size_t from = 0; from <= all.size();) {
+        size_t comma = all.find(',', from);
+        if (comma == std::string::npos)
+            comma = all.size();
+        noteMenuKey(all.substr(from, comma - from), item);
+        from = comma + 1;
+    }
+}
+
 // A menu's children, gathered to be managed at once.
 struct MenuChildren {
     Widget widgets[16];
@@ -167,14 +219,15 @@ static void createItems(Widget pulldown, const Cascade &cascade, MenuChildren *c
             addArg(&set, XmNlabelString, reinterpret_cast<XtArgVal>(label));
         if (item.mnemonic)
             addArg(&set, XmNmnemonic, static_cast<XtArgVal>(item.mnemonic));
-        if (item.accelerator) {
+        if (item.acceleratorText) {
             acceleratorText = XmStringCreateLocalized(const_cast<char *>(item.acceleratorText));
-            addArg(&set, XmNaccelerator, reinterpret_cast<XtArgVal>(item.accelerator));
             addArg(&set, XmNacceleratorText, reinterpret_cast<XtArgVal>(acceleratorText));
         }
         Widget button = XtCreateWidget(item.name, xmPushButtonGadgetClass, pulldown,
             set.args, set.count);
         addChild(children, button);
+        if (item.keys)
+            noteMenuKeys(item.keys, button);
         XtAddCallback(button, XmNactivateCallback, item.callback,
             reinterpret_cast<XtPointer>(static_cast<intptr_t>(item.clientData)));
         if (acceleratorText)
@@ -258,7 +311,48 @@ Widget createMenuBar(Widget mainWindow)
         else if (barCascades[i].items == variablesItems)
             watchVariablesMenu(cascades[i], pulldowns[i]);
     XtManageChild(menuBar);
+    barWidget = menuBar;
     return menuBar;
+}
+
+static Widget shellOf(Widget widget)
+{
+    while (widget && !XtIsShell(widget))
+        widget = XtParent(widget);
+    return widget;
+}
+
+bool activateMenuKey(XKeyEvent *event)
+{
+    if (event->type != KeyPress || !barWidget)
+        return false;
+    static const unsigned locks = LockMask | XkbKeysymToModifiers(event->display, XK_Num_Lock) |
+                                  XkbKeysymToModifiers(event->display, XK_Scroll_Lock);
+    constexpr unsigned MODIFIERS =
+        ShiftMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
+    unsigned modifiers = event->state & MODIFIERS & ~locks;
+    KeySym keysym = XLookupKeysym(event, 0);
+    const MenuKey *found = nullptr;
+    for (int i = 0; i < menuKeyCount && !found; i++)
+        if (menuKeys[i].keysym == keysym && menuKeys[i].modifiers == modifiers)
+            found = &menuKeys[i];
+    if (!found)
+        return false;
+    // The main window's keys, and a posted menu's, which has the keyboard:
+    // not a help window's.
+    Widget widget = XtWindowToWidget(event->display, event->window);
+    Widget shell = shellOf(widget);
+    if (!shell || (shell != shellOf(barWidget) && !XmIsMenuShell(shell)))
+        return false;
+    if (!XtIsSensitive(found->item))
+        return false;
+    // A posted menu goes down first, as a click on the item takes it down.
+    if (XmIsMenuShell(shell))
+        XtCallActionProc(shell, const_cast<char *>("MenuShellPopdownDone"),
+                         reinterpret_cast<XEvent *>(event), nullptr, 0);
+    XmPushButtonCallbackStruct activation = {XmCR_ACTIVATE, reinterpret_cast<XEvent *>(event), 1};
+    XtCallCallbacks(found->item, XmNactivateCallback, &activation);
+    return true;
 }
 
 static int modeOf(XtPointer clientData)
@@ -292,20 +386,26 @@ void quitCB(Widget, XtPointer, XtPointer)
 }
 
 // The time of the key or click that chose the item, which the selection's
-// owner and requests carry.
-static Time eventTime(Widget widget)
+// owner and requests carry. An item's key reaches its item without the
+// toolkit's dispatch, which notes the last time: its time is the event's.
+static Time eventTime(Widget widget, XtPointer callData)
 {
+    const XEvent *event = callData ? static_cast<XmAnyCallbackStruct *>(callData)->event : nullptr;
+    if (event && (event->type == KeyPress || event->type == KeyRelease))
+        return event->xkey.time;
+    if (event && (event->type == ButtonPress || event->type == ButtonRelease))
+        return event->xbutton.time;
     return XtLastTimestampProcessed(XtDisplayOfObject(widget)); // the items are gadgets
 }
 
-void copyCB(Widget widget, XtPointer, XtPointer)
+void copyCB(Widget widget, XtPointer, XtPointer callData)
 {
-    copyToClipboard(eventTime(widget));
+    copyToClipboard(eventTime(widget, callData));
 }
 
-void pasteCB(Widget widget, XtPointer, XtPointer)
+void pasteCB(Widget widget, XtPointer, XtPointer callData)
 {
-    pasteClipboard(eventTime(widget));
+    pasteClipboard(eventTime(widget, callData));
 }
 
 // The mode first, then the LCD in the new mode, then the mode line.

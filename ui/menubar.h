@@ -8,6 +8,13 @@
 // Builds the whole menu tree under the main window and returns the managed bar.
 Widget createMenuBar(Widget mainWindow);
 
+// The items' keys (Ctrl+l, Shift+Insert ...), shown beside their labels, are
+// no Motif accelerators: the event loop hands every key press here first. A
+// press of an item's key with exactly its modifiers (Caps Lock, Num Lock and
+// Scroll Lock aside), in the main window or in a posted menu, takes a posted
+// menu down and activates the item as a click does; true when it did.
+bool activateMenuKey(XKeyEvent *event);
+
 // Activate callbacks of the items. The mode callbacks take the mode value as
 // client data; the others use nothing.
 void clearCB(Widget widget, XtPointer clientData, XtPointer callData);

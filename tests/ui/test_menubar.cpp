@@ -464,4 +464,80 @@ TEST_F(MenuBarTest, OnlyCtrlCAloneQuits)
     EXPECT_EQ(app->status, 0);
 }
 
+// The items' keys are the program's own, not passive grabs held by the
+// server: another client may grab each of them on every window of vexa's,
+// while Motif's grab of a bar mnemonic (Alt+F) on the same windows refuses
+// it, so that the probe is seen to see a grab. The keys still work, in the
+// main window only.
+int grabRefusals = 0;
+
+int countRefusal(Display *, XErrorEvent *error)
+{
+    grabRefusals += error->error_code == BadAccess;
+    return 0;
+}
+
+// How many of the windows under window refuse another client's grab of the key.
+int refusedGrabs(UiServer *server, Window window, int keycode, unsigned modifiers)
+{
+    Display *d = server->display;
+    grabRefusals = 0;
+    XErrorHandler old = XSetErrorHandler(countRefusal);
+    std::vector<Window> windows = {window};
+    for (size_t i = 0; i < windows.size(); i++) {
+        XGrabKey(d, keycode, modifiers, windows[i], False, GrabModeAsync, GrabModeAsync);
+        XSync(d, False);
+        XUngrabKey(d, keycode, modifiers, windows[i]);
+        for (Window child : childWindows(server, windows[i]))
+            windows.push_back(child);
+    }
+    XSync(d, False);
+    XSetErrorHandler(old);
+    return grabRefusals;
+}
+
+TEST_F(MenuBarTest, TheItemsKeysAreNoServerGrabs)
+{
+    start();
+    Display *d = server->display;
+    struct Key {
+        const char *keysym;
+        unsigned modifiers;
+        int refused; // windows that refuse the grab: none, or at least one
+    } keys[] = {
+        {"x", ControlMask, 0}, {"l", ControlMask, 0}, {"c", ControlMask, 0},
+        {"z", ShiftMask | ControlMask, 0}, {"Insert", ShiftMask, 0}, {"h", ControlMask, 0},
+        {"f", Mod1Mask, 1},
+    };
+    for (const Key &key : keys) {
+        SCOPED_TRACE(key.keysym);
+        int keycode = XKeysymToKeycode(d, XStringToKeysym(key.keysym));
+        ASSERT_NE(keycode, 0);
+        int refused = refusedGrabs(server, app->shell, keycode, key.modifiers);
+        if (key.refused)
+            EXPECT_GE(refused, key.refused);
+        else
+            EXPECT_EQ(refused, 0);
+    }
+    const char *hex = " Radians   Rectangular   Hexidecimal";
+    ASSERT_TRUE(pressKey(server, "ctrl+x"));
+    EXPECT_TRUE(waitForModeLine(server, app, hex)) << modeLineText(server, app);
+    // In a help window the main window's keys do nothing, as a grab on the
+    // main window would have it; over the main window again they work.
+    pointAt("lcdDA");
+    ASSERT_TRUE(pressKey(server, "ctrl+h"));
+    Window help = waitForWindowTitled(server, "Help");
+    ASSERT_NE(help, 0u);
+    moveWindow(server, help, 600, 0);
+    UiRect r = windowRect(server, help);
+    movePointer(server, help, r.width / 2, r.height / 2);
+    settle(server, 50);
+    ASSERT_TRUE(pressKey(server, "ctrl+d"));
+    settle(server, 300);
+    EXPECT_TRUE(waitForModeLine(server, app, hex, 0)) << modeLineText(server, app);
+    pointAt("lcdDA");
+    ASSERT_TRUE(pressKey(server, "ctrl+d"));
+    EXPECT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
+}
+
 } // namespace
