@@ -70,10 +70,11 @@ const char *vexaPath(void);
 // unless they name XDG_CACHE_HOME, the server's cacheHome, so that the
 // programs on one server share a face cache that is nobody's.
 // Waits until the shell is mapped and the LCD's first frame is drawn, or the
-// process ends, or timeoutMs passes. The pointer is then moved into the LCD so
-// that typed keys reach it, as they would for a person without a window manager.
+// process ends, or timeoutMs passes (generous: a busy machine may take
+// seconds). The pointer is then moved into the LCD so that typed keys reach
+// it, as they would for a person without a window manager.
 UiApp *startVexa(UiServer *server, const std::vector<std::string> &args,
-                 const std::vector<std::string> &env = {}, int timeoutMs = 10000);
+                 const std::vector<std::string> &env = {}, int timeoutMs = 30000);
 // Starts any program the same way but does not wait for a window.
 UiApp *startProgram(UiServer *server, const std::vector<std::string> &argv,
                     const std::vector<std::string> &env = {});

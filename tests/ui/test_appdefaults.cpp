@@ -17,7 +17,7 @@ UiApp *startInstalledVexa(UiServer *server, const std::string &path,
 {
     std::vector<Window> before = findTopLevels(server, "vexa");
     UiApp *app = startProgram(server, {path}, env);
-    for (int waited = 0; waited < 10000 && !app->shell; waited += 10) {
+    for (int waited = 0; waited < 30000 && !app->shell; waited += 10) {
         for (Window w : findTopLevels(server, "vexa")) {
             if (std::find(before.begin(), before.end(), w) != before.end() ||
                 !windowRect(server, w).viewable)

@@ -254,8 +254,8 @@ TEST_F(WindowTest, NoCursorFontIsFatalWithOneLineNamingThePath)
 {
     if (!useOnlyFonts({"12x24.pcf.gz"}, false))
         GTEST_SKIP() << "cannot set up a font path without the cursor font";
-    app = startVexa(server, {}, {}, 5000);
-    ASSERT_TRUE(waitForExit(app, 5000));
+    app = startVexa(server, {});
+    ASSERT_TRUE(waitForExit(app, 30000));
     EXPECT_EQ(app->status, 1);
     EXPECT_EQ(appStderr(app),
               "Error: the X server has no \"cursor\" font; its font path is: " + fontDir + "\n");
@@ -265,8 +265,8 @@ TEST_F(WindowTest, NoFontOfTheListIsFatalWithStatusOne)
 {
     if (!useOnlyFonts({}))
         GTEST_SKIP() << "cannot set up a font path without the LCD's fonts";
-    app = startVexa(server, {}, {}, 5000);
-    ASSERT_TRUE(waitForExit(app, 5000));
+    app = startVexa(server, {});
+    ASSERT_TRUE(waitForExit(app, 30000));
     EXPECT_EQ(app->status, 1);
     // The toolkit warns first that its own default font is missing; the LCD's
     // message comes last.
