@@ -270,6 +270,38 @@ TEST(Variables, WordsReadTheForms)
     }
 }
 
+// The menu's and the dialogs' actions take the name whole: a name with a
+// blank or a sign is refused, never read as another form.
+TEST(Variables, ActionsTakeTheNameWhole)
+{
+    struct Row {
+        int action;
+        const char *name;
+        const char *message;
+        Texts stack;
+        Texts variables;
+    };
+    static const Row rows[] = {
+        {VARIABLE_STORE, "a", "", {"2"}, {"a=2", "x=1"}},
+        {VARIABLE_STORE, "a b", ">a b Error: Invalid name.", {"2"}, {"x=1"}},
+        {VARIABLE_STORE, "+x", ">+x Error: Invalid name.", {"2"}, {"x=1"}},
+        {VARIABLE_STORE, "", "> Error: Missing name.", {"2"}, {"x=1"}},
+        {VARIABLE_RECALL, "x", "", {"2", "1"}, {"x=1"}},
+        {VARIABLE_RECALL, "c", "", {"2", "299792458"}, {"x=1"}},
+        {VARIABLE_PURGE, "x", "", {"2"}, {}},
+        {VARIABLE_PURGE, "x y", "purge x y Error: Invalid name.", {"2"}, {"x=1"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        resetCalculator();
+        typeText("1 >>x 2");
+        runVariableAction(row.action, row.name);
+        EXPECT_STREQ(getErrorText(), row.message);
+        EXPECT_EQ(stackTexts(), row.stack); // the typed 2 entered first
+        EXPECT_EQ(variableTexts(), row.variables);
+    }
+}
+
 // A recall is a deep copy: changing the recalled value leaves the variable.
 TEST(Variables, ARecallIsACopy)
 {
