@@ -125,7 +125,8 @@ void purgeForm(const char *form, const char *name)
 
 int isPurgeWord(const char *text)
 {
-    if (text[0] < 'a' || text[0] > 'z') // a number, quickly
+    char first = text[0];
+    if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) // a number, quickly
         return 0;
     int matches = 0;
     const Command *found = text[0] ? findCommand(text, &matches) : nullptr;

@@ -20,6 +20,7 @@
 #include "engine/interrupt.h"
 #include "engine/lcdgrid.h"
 #include "engine/stack.h"
+#include "engine/varcmds.h"
 #include "numbers/cmplx.h"
 #include "numbers/number.h"
 #include "numbers/stopcheck.h"
@@ -321,6 +322,32 @@ bool runOperatorWord(const std::string &text)
     return false;
 }
 
+// "purge name" (or a prefix of purge): the next word of the line is the
+// name, as the blank after purge is part of a typed line.
+void readPurgeWords(Reader *r, const Word &command)
+{
+    Cursor &at = r->at;
+    while (at.p < at.end && isBlank(*at.p))
+        advance(&at);
+    const char *name = at.p;
+    while (at.p < at.end && !isDelimiter(*at.p))
+        advance(&at);
+    Word whole = {command.start, static_cast<size_t>(at.p - command.start), command.line,
+                  command.column};
+    if (memchr(name, '\0', static_cast<size_t>(at.p - name))) {
+        fail(r, whole, "Text with a NUL byte.");
+        return;
+    }
+    std::string text = std::string(command.start, command.length) + " " + std::string(name, at.p);
+    clearError();
+    if (name == at.p)
+        purgeCmd(); // no name: what a bare purge does
+    else
+        runVariableForm(text.c_str());
+    if (hasError())
+        failWithErrorLine(r, whole);
+}
+
 // A word with no bracket: inside a matrix it must be a number; outside it is
 // entered as the entry line would enter it.
 void readPlainWord(Reader *r, const Word &w)
@@ -355,6 +382,10 @@ void readPlainWord(Reader *r, const Word &w)
                 insertEntryChar(c);
             return;
         }
+    }
+    if (isPurgeWord(text.c_str())) {
+        readPurgeWords(r, w);
+        return;
     }
     clearError();
     if (!runOperatorWord(text))

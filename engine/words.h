@@ -1,9 +1,10 @@
 // The words reader: text that arrives whole (a paste, a script, a file) read
 // as data, one word at a time, never as keys. Words are split at blanks, tabs
-// and line ends; a word is a number or a command name as the entry line reads
-// them (engine/entry, engine/dispatch), a complex value "(3, 4)" or a matrix
-// "[ 1 2" / "3 4 ]" as the display and Copy write them, or "#" and the rest of
-// its line, a comment. No word duplicates. The first bad word stops the text;
+// and line ends; a word is a number, a command name or a variable's form as
+// the entry line reads them (engine/entry, engine/dispatch, engine/varcmds;
+// purge takes the next word of its line as its name), a complex value
+// "(3, 4)" or a matrix "[ 1 2" / "3 4 ]" as the display and Copy write them,
+// or "#" and the rest of its line, a comment. No word duplicates. The first bad word stops the text;
 // the values the words before it made stay, and the whole text is one step.
 #pragma once
 #include <cstddef>

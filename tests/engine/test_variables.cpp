@@ -22,6 +22,7 @@
 #include "engine/statetext.h"
 #include "engine/varcmds.h"
 #include "engine/variables.h"
+#include "engine/words.h"
 #include "numbers/constants.h"
 #include "tests/support.h"
 
@@ -238,6 +239,67 @@ TEST(Variables, APasteIsOneStep)
     EXPECT_EQ(variableTexts(), Texts({"x=9"}));
     redoCmd();
     EXPECT_EQ(variableTexts(), Texts({"x=4"}));
+}
+
+// Text that arrives whole reads the forms as words, purge taking the next
+// word of its line as the name, in any case.
+TEST(Variables, WordsReadTheForms)
+{
+    const std::string text = "5 >x 2 @x + >>y\n3 >+y PURGE   x @y @pi\n";
+    ASSERT_EQ(readWords(text.data(), text.size(), nullptr, nullptr), 1) << getErrorText();
+    EXPECT_EQ(stackTexts(), Texts({"5", "3", "10", "3.14159265358979"}));
+    EXPECT_EQ(variableTexts(), Texts({"y=10"}));
+    EXPECT_EQ(getUndoStepCount(), 1);
+
+    struct Bad {
+        const char *text;
+        const char *message;
+    };
+    static const Bad bads[] = {
+        {"1 purge\nx", "1:3: word \"purge\": purge Error: Missing name."},
+        {"1 pu zz", "1:3: word \"pu zz\": pu zz Error: Undefined name."},
+        {"1 purge 1x", "1:3: word \"purge 1x\": purge 1x Error: Invalid name."},
+        {"1 >>c", "1:3: word \">>c\": >>c Error: Cannot change a constant."},
+    };
+    for (const Bad &bad : bads) {
+        SCOPED_TRACE(bad.text);
+        resetCalculator();
+        EXPECT_EQ(readWords(bad.text, strlen(bad.text), nullptr, nullptr), 0);
+        EXPECT_STREQ(getErrorText(), bad.message);
+        EXPECT_EQ(stackTexts(), Texts({"1"}));
+    }
+}
+
+// The menu's and the dialogs' actions take the name whole: a name with a
+// blank or a sign is refused, never read as another form.
+TEST(Variables, ActionsTakeTheNameWhole)
+{
+    struct Row {
+        int action;
+        const char *name;
+        const char *message;
+        Texts stack;
+        Texts variables;
+    };
+    static const Row rows[] = {
+        {VARIABLE_STORE, "a", "", {"2"}, {"a=2", "x=1"}},
+        {VARIABLE_STORE, "a b", ">a b Error: Invalid name.", {"2"}, {"x=1"}},
+        {VARIABLE_STORE, "+x", ">+x Error: Invalid name.", {"2"}, {"x=1"}},
+        {VARIABLE_STORE, "", "> Error: Missing name.", {"2"}, {"x=1"}},
+        {VARIABLE_RECALL, "x", "", {"2", "1"}, {"x=1"}},
+        {VARIABLE_RECALL, "c", "", {"2", "299792458"}, {"x=1"}},
+        {VARIABLE_PURGE, "x", "", {"2"}, {}},
+        {VARIABLE_PURGE, "x y", "purge x y Error: Invalid name.", {"2"}, {"x=1"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        resetCalculator();
+        typeText("1 >>x 2");
+        runVariableAction(row.action, row.name);
+        EXPECT_STREQ(getErrorText(), row.message);
+        EXPECT_EQ(stackTexts(), row.stack); // the typed 2 entered first
+        EXPECT_EQ(variableTexts(), row.variables);
+    }
 }
 
 // A recall is a deep copy: changing the recalled value leaves the variable.
