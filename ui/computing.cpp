@@ -26,8 +26,15 @@ int pollWindow(double seconds)
         // The close itself waits at the head of the queue until the command
         // has stopped and its operands are back: then it ends the program as
         // any close does.
-        if (event.type == ClientMessage)
+        if (event.type == ClientMessage) {
             XPutBackEvent(display, &event);
+            return 1;
+        }
+        // Escape's message goes up at once: the command's way back (its
+        // operands put back, a large working copy freed) and the frame after
+        // it wait behind the events still queued.
+        showLCDNotice(getStopMessage(STOP_INTERRUPTED));
+        paintLCDNow();
         return 1;
     }
     bool paint = false;
