@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/modes.h"
+#include "numbers/wordformat.h"
 
 // The line's bytes from the first; not kept terminated while it is edited.
 // Always 0 <= entryCursor <= entryEnd <= ENTRY_MAX.
@@ -234,39 +235,28 @@ static int readDecimal(const char *text, double *value)
     return used >= 0 ? used : readDecimalByLibrary(text, value);
 }
 
-// Digits only, no sign, point or exponent; hexadecimal may start with "0x".
-// The value grows in a double, so a long digit string ends at Infinity.
-static int readDigits(const char *text, int base, double *value)
-{
-    int used = 0;
-    if (base == 16 && text[0] == '0' && text[1] == 'x')
-        used = 2;
-    int digits = 0;
-    *value = 0.0;
-    for (;;) {
-        int digit = digitValue(text[used], base);
-        if (digit < 0)
-            break;
-        *value = *value * base + digit;
-        used++;
-        digits++;
-    }
-    return digits > 0 ? used : 0;
-}
-
+// A word: the word notation ("#ffh") in every base, or in binary, octal and
+// hexadecimal the plain digits that a person types there. Decimal digits
+// without the mark are a real.
 Number *readNumber(const char *text, int *consumed)
 {
     if (!text)
         return nullptr;
     int base = baseOfMode(getBaseMode());
+    if (base == 0)
+        return nullptr;
+    if (text[0] == '#' || base != 10) {
+        uint64_t bits = 0;
+        int used = text[0] == '#' ? readWordText(text, base, getWordSize(), &bits)
+                                  : readWordDigits(text, base, getWordSize(), &bits);
+        if (used == 0)
+            return nullptr;
+        if (consumed)
+            *consumed = used;
+        return newWordNumber(bits);
+    }
     double value = 0.0;
-    int used;
-    if (base == 10)
-        used = readDecimal(text, &value);
-    else if (base != 0)
-        used = readDigits(text, base, &value);
-    else
-        used = 0;
+    int used = readDecimal(text, &value);
     if (used == 0)
         return nullptr;
     if (consumed)
@@ -360,9 +350,16 @@ Number *readTypedNumber(const char *text, int *consumed)
     Number *n = readUnsignedNumber(text + 1, &used);
     if (!n)
         return nullptr;
-    Real *r = getNumberReal(n);
-    if (text[0] != '+' && r->type == REAL_FINITE)
-        r->value = -r->value;
+    if (n->kind == WORD) {
+        // A word typed with a sign: its two's complement, as neg gives.
+        Word *w = getNumberWord(n);
+        if (text[0] != '+')
+            w->bits = negWordBits(w->bits, getWordSize());
+    } else {
+        Real *r = getNumberReal(n);
+        if (text[0] != '+' && r->type == REAL_FINITE)
+            r->value = -r->value;
+    }
     if (consumed)
         *consumed = used + 1;
     return n;
@@ -371,6 +368,6 @@ Number *readTypedNumber(const char *text, int *consumed)
 bool startsNumber(const char *text)
 {
     char first = text[0];
-    return isBaseDigit(first) || first == '-' || first == '+' || first == '.' ||
+    return isBaseDigit(first) || first == '-' || first == '+' || first == '.' || first == '#' ||
            signsNumber(text) || findNamedValue(text);
 }

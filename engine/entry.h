@@ -20,8 +20,10 @@ void moveCursorHome(void);
 void moveCursorEnd(void);
 void clearEntry(void);
 
-// Reads a number at the start of text in the current base: a new REAL Number
-// owned by the caller and the count of bytes used, or null.
+// Reads a number at the start of text in the current base: a new Number
+// owned by the caller and the count of bytes used, or null. Decimal digits
+// make a REAL; the digits of the other bases and the word notation of
+// numbers/wordformat.h ("#ffh", in every base) make a WORD of the word size.
 Number *readNumber(const char *text, int *consumed);
 int isBaseDigit(char c);
 

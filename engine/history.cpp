@@ -58,6 +58,7 @@ struct Step {
 // heap headers, a matrix's elements as reals.
 constexpr size_t REAL_BYTES = 64;
 constexpr size_t CMPLX_BYTES = 128;
+constexpr size_t WORD_BYTES = 56;
 constexpr size_t STACK_ENTRY_BYTES = REAL_BYTES + 28; // with its share of a node block
 
 size_t numberBytes(const Number *n)
@@ -67,6 +68,8 @@ size_t numberBytes(const Number *n)
     switch (n->kind) {
     case COMPLEX:
         return CMPLX_BYTES;
+    case WORD:
+        return WORD_BYTES;
     case MATRIX: {
         const Matrix *m = getNumberMatrix(n);
         return REAL_BYTES + static_cast<size_t>(m->rows) * static_cast<size_t>(m->cols) *

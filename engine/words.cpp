@@ -24,6 +24,7 @@
 #include "numbers/cmplx.h"
 #include "numbers/number.h"
 #include "numbers/stopcheck.h"
+#include "numbers/wordnumber.h"
 
 namespace {
 
@@ -236,6 +237,13 @@ void readComplex(Reader *r, const Word &open)
             std::string text(a, b);
             if (!text.empty() && text.find('\0') == std::string::npos)
                 parts[k] = readWholeNumber(text);
+            // The other bases show a complex number's whole parts as digits,
+            // which read as words: a part is the word's value.
+            if (parts[k] && parts[k]->kind == WORD) {
+                Number *real = realOfWordNumber(parts[k]);
+                freeNumber(parts[k]);
+                parts[k] = real;
+            }
         }
     }
     while (r->at.p <= close)
@@ -394,14 +402,22 @@ void readPlainWord(Reader *r, const Word &w)
         failWithErrorLine(r, w);
 }
 
-// "#" and the rest of its line, unless the word reads as a number (a form
-// that some later notation may begin with "#").
+// "#" and the rest of its line, unless the whole word is a word in the word
+// notation with its base's letter ("#ffh", "#-1d"), as the display and Copy
+// write it: "#5" stays a comment.
 bool isComment(const Word &w)
 {
     if (w.start[0] != '#')
         return false;
+    char last = static_cast<char>(w.start[w.length - 1] | 0x20);
+    if (last != 'h' && last != 'd' && last != 'o' && last != 'b')
+        return true;
     std::string text(w.start, w.length);
-    return !startsNumber(text.c_str());
+    int used = 0;
+    Number *n = readTypedNumber(text.c_str(), &used);
+    bool word = n && n->kind == WORD && static_cast<size_t>(used) == w.length;
+    freeNumber(n);
+    return !word;
 }
 
 void skipLine(Cursor *c)

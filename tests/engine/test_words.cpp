@@ -50,8 +50,11 @@ TEST(Words, TextsReadAsData)
         {"matrices of matrices", DECIMAL, RECTANGULAR, "[[1 2][3 4]] [ [ 1\n2 ] ]",
          {"[ [1 x 2 Matrix] [1 x 2 Matrix] ]", "[ [2 x 1 Matrix] ]"}},
         {"a matrix then a command", DECIMAL, RECTANGULAR, "[ 1 2 ] [ 3 4 ] +", {"[ 4 6 ]"}},
-        {"hexadecimal", HEXADECIMAL, RECTANGULAR, "ff -0x1f _10 [ a b ]", {"0xff", "-0x1f", "-0x10", "[ 0xa 0xb ]"}},
-        {"binary with a floating form", BINARY, RECTANGULAR, "101 0x1.8p+1", {"101", "11"}},
+        {"hexadecimal words", HEXADECIMAL, RECTANGULAR, "ff -0x1f _10 [ a b ]",
+         {"#ffh", "#ffffffffffffffe1h", "#fffffffffffffff0h", "[ #ah #bh ]"}},
+        {"binary with a floating form", BINARY, RECTANGULAR, "101 0x1.8p+1", {"#101b", "11"}},
+        {"the word notation beside a comment", DECIMAL, RECTANGULAR, "#ffh #-1d #5 #ffh\n#1010B\n",
+         {"#255d", "#-1d", "#10d"}},
         {"the kinds without a value", DECIMAL, RECTANGULAR, "NaN Infinity [ NaN 1 ]", {"NaN", "Infinity", "[ NaN 1 ]"}},
         {"beyond the double range", DECIMAL, RECTANGULAR, "1e999 -1e999", {"Infinity", "Infinity"}},
     };
