@@ -101,21 +101,6 @@ void clearEntry(void)
     entryBuffer[0] = '\0';
 }
 
-// The value of c as a digit of base (2, 8 or 16), or -1.
-static int digitValue(char c, int base)
-{
-    int value;
-    if (c >= '0' && c <= '9')
-        value = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        value = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-        value = c - 'A' + 10;
-    else
-        return -1;
-    return value < base ? value : -1;
-}
-
 static int baseOfMode(int mode)
 {
     switch (mode) {
@@ -130,7 +115,7 @@ static int baseOfMode(int mode)
 int isBaseDigit(char c)
 {
     int base = baseOfMode(getBaseMode());
-    return base != 0 && digitValue(c, base) >= 0;
+    return base != 0 && digitOfBase(c, base) >= 0;
 }
 
 // glibc's "%lg" takes an exponent mark without digits ("1e", "100ergs") or a
@@ -290,10 +275,10 @@ static int readHexFloat(const char *text, double *value)
         return 0;
     const char *p = text + 2;
     int digits = 0;
-    for (; digitValue(*p, 16) >= 0; p++)
+    for (; digitOfBase(*p, 16) >= 0; p++)
         digits++;
     if (*p == '.')
-        for (p++; digitValue(*p, 16) >= 0; p++)
+        for (p++; digitOfBase(*p, 16) >= 0; p++)
             digits++;
     if (digits == 0 || *p != 'p')
         return 0;

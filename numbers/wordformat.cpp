@@ -107,7 +107,7 @@ char *printWord(const Word *w)
     return text;
 }
 
-static int digitOf(char c, int base)
+int digitOfBase(char c, int base)
 {
     int value;
     if (c >= '0' && c <= '9')
@@ -131,7 +131,7 @@ static int readDigitRun(const char *text, size_t length, int base, uint64_t *bit
     for (size_t i = 0; i < length; i++) {
         if (text[i] == '_' && i > 0)
             continue;
-        int d = digitOf(text[i], base);
+        int d = digitOfBase(text[i], base);
         if (d < 0)
             return 0;
         value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
@@ -161,7 +161,7 @@ int readWordText(const char *text, int base, int size, uint64_t *bits)
     if (negative)
         start++;
     size_t end = start;
-    while (digitOf(text[end], 16) >= 0 || (text[end] == '_' && end > start))
+    while (digitOfBase(text[end], 16) >= 0 || (text[end] == '_' && end > start))
         end++;
     size_t digitsEnd = end;
     int digitBase = base;
@@ -185,7 +185,7 @@ int readWordDigits(const char *text, int base, int size, uint64_t *bits)
 {
     size_t start = base == 16 && text[0] == '0' && text[1] == 'x' ? 2 : 0;
     size_t end = start;
-    while (digitOf(text[end], base) >= 0)
+    while (digitOfBase(text[end], base) >= 0)
         end++;
     uint64_t value = 0;
     if (!readDigitRun(text + start, end - start, base, &value))

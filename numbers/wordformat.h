@@ -23,6 +23,8 @@ char *printShortWord(const Word *w); // one line
 // "d" that ends hexadecimal digits is the letter when the digits before it
 // are of its base (HP's rule: "#1011b" is eleven in every base).
 int readWordText(const char *text, int base, int size, uint64_t *bits);
+// The value of c as a digit of base (2 to 16, either case), or -1.
+int digitOfBase(char c, int base);
 // Plain digits of base 2, 8 or 16 (hexadecimal may start with "0x"), as the
 // entry line takes them in those bases; as readWordText.
 int readWordDigits(const char *text, int base, int size, uint64_t *bits);

@@ -276,6 +276,10 @@ TEST(CliSession, PrintsDisplayOrValues)
         {"attached option value", {"--base=hex", "--values"}, "ff\n", "#ffh\n", "", 0},
         {"octal base", {"--base", "oct", "--values"}, "17 1 +", "#20o\n", "", 0},
         {"binary base", {"--base", "bin", "--values"}, "101 1 +", "#110b\n", "", 0},
+        {"a word size", {"--base", "hex", "--word-size", "8", "--values"}, "ff 1+7f 1+",
+         "#0h\n#80h\n", "", 0},
+        {"unsigned words", {"--unsigned", "--values"}, "#-1d", "#18446744073709551615d\n", "", 0},
+
         {"decimal base", {"--base", "dec", "--values"}, "0.5 0.25 +", "0.75\n", "", 0},
         {"radians by default", {"--values"}, "90 sin\n", "0.893996663600558\n", "", 0},
         {"radians", {"--angle", "rad", "--values"}, "90 sin\n", "0.893996663600558\n", "", 0},
@@ -433,6 +437,9 @@ TEST(CliState, ScriptsShareTheSavedStack)
         {"modes given on the command line win", "vexa-stack 1\nmodes base=hex angle=deg\n255\nend\n",
          {"--base", "dec", "--values"}, "255\n", "", 0,
          "vexa-stack 3\nmodes base=dec angle=deg coords=rect lcd=long format=std word=twos:64\n0x1.fep+7\nend\n"},
+        {"a smaller word size cuts the file's words", "vexa-stack 3\nmodes base=hex\nw 0x1ff\nend\n",
+         {"--word-size", "8", "--values"}, "#ffh\n", "", 0,
+         "vexa-stack 3\nmodes base=hex angle=rad coords=rect lcd=long format=std word=twos:8\nw 0xff\nend\n"},
         {"a typed quit still saves", nullptr, {"--values", "-e", "7 quit 8"}, "7\n", "", 0,
          head + "0x1.cp+2\nend\n"},
         {"an error is reported and the stack saved", nullptr, {"--values", "-e", "1 +"}, "1\n",
@@ -569,6 +576,9 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2)
         {"memory without a size", {"--memory"}, "--memory"},
         {"memory in a unit unknown", {"--memory", "5T"}, "5T"},
         {"memory negative", {"--memory=-1"}, "-1"},
+        {"a word size beyond 64", {"--word-size", "65"}, "'65'"},
+        {"a word size of 0", {"--word-size=0"}, "'0'"},
+        {"a word size of no digits", {"--word-size", "x8"}, "'x8'"},
     };
     for (const UsageCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -89,7 +89,7 @@ TEST(CommandLookup, EveryNameFindsItsOwnEntry)
             EXPECT_EQ(findCommand(entry->name, &matches), entry) << entry->name;
             EXPECT_EQ(matches, 1) << entry->name;
         }
-    EXPECT_EQ(named, 48);
+    EXPECT_EQ(named, 67);
 }
 
 // The shortest unique form of every name, in table order: it finds the name,
@@ -110,6 +110,11 @@ TEST(CommandLookup, ShortestForms)
         {"o", "over"},   {"rot", "rot"},      {"unr", "unrot"}, {"roll", "roll"},
         {"rolld", "rolld"}, {"pic", "pick"},  {"dep", "depth"}, {"ni", "nip"},
         {"pu", "purge"}, {"v", "vars"},
+        {"ban", "band"},   {"bo", "bor"},     {"bx", "bxor"},   {"bn", "bnot"},
+        {"bsl", "bsl"},    {"bsr", "bsr"},    {"basr", "basr"}, {"brl", "brl"},
+        {"brr", "brr"},    {"bsln", "bsln"},  {"bsrn", "bsrn"}, {"basrn", "basrn"},
+        {"brln", "brln"},  {"brrn", "brrn"},  {"r>", "r>b"},    {"b>", "b>r"},
+        {"w", "wsize"},    {"uns", "unsigned"}, {"tw", "twos"},
     };
     for (const auto &form : forms) {
         SCOPED_TRACE(form[0]);
@@ -170,7 +175,7 @@ TEST(CommandLookup, PrefixesWholeNamesAndCase)
         {"d", nullptr, 4},        // dup, drop, det, depth
         {"a", nullptr, 5},        // asin, acos, atan, abs, arg
         {"n", nullptr, 3},        // neg, nroot, nip
-        {"t", nullptr, 3},        // tan, tenx, trn
+        {"t", nullptr, 4},        // tan, tenx, trn, twos
         {"matri", "matrix", 1},
         {"qui", "quit", 1},
         {"quitx", nullptr, 0},    // longer than every name
@@ -434,7 +439,7 @@ TEST(Buttons, CommandButtonsEnterTheLineFirst)
             EXPECT_EQ(getErrorText(), pushedError);
             checked++;
         }
-    EXPECT_EQ(checked, 45);
+    EXPECT_EQ(checked, 64);
 }
 
 TEST(Buttons, DropLeavesTheLineAndDelNeverDrops)

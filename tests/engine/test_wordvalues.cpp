@@ -2,6 +2,7 @@
 // octal or hexadecimal is a word, the word notation is one in every base,
 // the arithmetic wraps, a word beside a real gives a real, every command
 // takes a word or refuses it with the Stack unchanged; Copy reads back.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,19 @@ struct Session {
     const char *error = "";
 };
 
+void runSessions(const Session *rows, size_t count)
+{
+    for (size_t i = 0; i < count; i++) {
+        const Session &row = rows[i];
+        SCOPED_TRACE(row.name);
+        resetCalculator();
+        setBaseMode(row.base);
+        typeText(row.input);
+        EXPECT_EQ(stackTexts(), row.stack);
+        EXPECT_STREQ(getErrorText(), row.error);
+    }
+}
+
 TEST(Words, TypedSessions)
 {
     const Session rows[] = {
@@ -63,14 +77,7 @@ TEST(Words, TypedSessions)
         {"the word notation then a name", HEXADECIMAL, "#12dneg ", {"#fffffffffffffff4h"}},
         {"a sign after the mark", HEXADECIMAL, "#-1d ", {"#ffffffffffffffffh"}},
     };
-    for (const Session &row : rows) {
-        SCOPED_TRACE(row.name);
-        resetCalculator();
-        setBaseMode(row.base);
-        typeText(row.input);
-        EXPECT_EQ(stackTexts(), row.stack);
-        EXPECT_STREQ(getErrorText(), row.error);
-    }
+    runSessions(rows, std::size(rows));
 }
 
 struct Refusal {
@@ -80,6 +87,25 @@ struct Refusal {
     const char *input;
     const char *message;
 };
+
+// Each row must leave the Stack and the word mode as they were.
+void runRefusals(const Refusal *rows, size_t count)
+{
+    for (size_t i = 0; i < count; i++) {
+        const Refusal &row = rows[i];
+        SCOPED_TRACE(row.name);
+        resetCalculator();
+        setBaseMode(row.base);
+        typeText(row.setup);
+        ASSERT_STREQ(getErrorText(), "") << "set-up failed";
+        std::vector<std::string> before = stackTexts();
+        int size = getWordSize();
+        typeText(row.input);
+        EXPECT_STREQ(getErrorText(), row.message);
+        EXPECT_EQ(stackTexts(), before);
+        EXPECT_EQ(getWordSize(), size);
+    }
+}
 
 TEST(Words, RefusalsLeaveTheStackAsItWas)
 {
@@ -97,17 +123,7 @@ TEST(Words, RefusalsLeaveTheStackAsItWas)
          "mod Error: Invalid Type."},
         {"a word count beyond the stack", HEXADECIMAL, "1 5 ", "pick ", "pick Error: Too few Arguments."},
     };
-    for (const Refusal &row : rows) {
-        SCOPED_TRACE(row.name);
-        resetCalculator();
-        setBaseMode(row.base);
-        typeText(row.setup);
-        ASSERT_STREQ(getErrorText(), "") << "set-up failed";
-        std::vector<std::string> before = stackTexts();
-        typeText(row.input);
-        EXPECT_STREQ(getErrorText(), row.message);
-        EXPECT_EQ(stackTexts(), before);
-    }
+    runRefusals(rows, std::size(rows));
 }
 
 // What Copy gives of level 1 is one line that, typed, gives the same word:
@@ -139,6 +155,111 @@ TEST(Words, CopyReadsBackInEveryBase)
                         freeNumber(n);
                     }
             }
+}
+
+// Every programmer's command as typed, at the edges of 8 and 64 bits, signed
+// and unsigned; the bits themselves are checked against a reference in
+// tests/numbers/test_word.cpp.
+TEST(Words, LogicShiftAndModeCommands)
+{
+    const Session rows[] = {
+        {"and", HEXADECIMAL, "f0f 0ff band ", {"#fh"}},
+        {"or", HEXADECIMAL, "f00 00f bor ", {"#f0fh"}},
+        {"exclusive or", HEXADECIMAL, "ff 0f bxor ", {"#f0h"}},
+        {"complement of 0", HEXADECIMAL, "0 bnot ", {"#ffffffffffffffffh"}},
+        {"complement at 8 bits", HEXADECIMAL, "8 wsize 5a bnot ", {"#a5h"}},
+        {"shift left loses the top bit", HEXADECIMAL, "8 wsize 81 bsl ", {"#2h"}},
+        {"shift right", HEXADECIMAL, "8 wsize 81 bsr ", {"#40h"}},
+        {"arithmetic shift right keeps the top bit", HEXADECIMAL, "8 wsize 81 basr ", {"#c0h"}},
+        {"rotate left", HEXADECIMAL, "8 wsize 81 brl ", {"#3h"}},
+        {"rotate right", HEXADECIMAL, "8 wsize 81 brr ", {"#c0h"}},
+        {"shift by 0", HEXADECIMAL, "81 0 bsln ", {"#81h"}},
+        {"shift by the size less 1", HEXADECIMAL, "1 3f bsln ", {"#8000000000000000h"}},
+        {"shift by the size", HEXADECIMAL, "ffffffffffffffff 40 bsrn ", {"#0h"}},
+        {"arithmetic shift by the size", HEXADECIMAL, "8000000000000000 40 basrn ",
+         {"#ffffffffffffffffh"}},
+        {"rotate by the size", HEXADECIMAL, "8 wsize 81 8 brln ", {"#81h"}},
+        {"rotate right by 4", HEXADECIMAL, "8 wsize 12 4 brrn ", {"#21h"}},
+        {"a real count", DECIMAL, "#1d 4 bsln ", {"#16d"}},
+        {"one bit", BINARY, "1 wsize 1 1+", {"#0b"}},
+        {"unsigned", HEXADECIMAL, "8 wsize ff unsigned b>r ", {"0xff"}},
+        {"twos again", HEXADECIMAL, "8 wsize ff unsigned twos b>r ", {"-0x1"}},
+        {"unsigned in decimal", DECIMAL, "#-1d unsigned ", {"#18446744073709551615d"}},
+        {"unsigned division", HEXADECIMAL, "unsigned fffffffffffffff9 2/", {"#7ffffffffffffffch"}},
+        {"a real to a word truncates", DECIMAL, "2.9neg r>b ", {"#-2d"}},
+        {"a real to a word modulo the size", DECIMAL, "8 wsize 300 r>b ", {"#44d"}},
+        {"a word to a real beyond 2^53 rounds", HEXADECIMAL, "20000000000001 b>r ",
+         {"0x20000000000000"}},
+        {"a real stays a real", DECIMAL, "2.5 b>r ", {"2.5"}},
+        {"a smaller size cuts the words on the Stack", HEXADECIMAL, "1 2 2 1matrix 1ff 3 8 wsize ",
+         {"[ #1h #2h ]", "#ffh", "#3h"}},
+        {"a larger size keeps the bits", HEXADECIMAL, "8 wsize ff 10 wsize ", {"#ffh"}},
+    };
+    runSessions(rows, std::size(rows));
+}
+
+TEST(Words, LogicShiftAndModeRefusals)
+{
+    const Refusal rows[] = {
+        {"and of a real", DECIMAL, "#1d 1 ", "band ", "band Error: Invalid Type."},
+        {"or of a complex number", DECIMAL, "#1d 1 2cplx ", "bor ", "bor Error: Invalid Type."},
+        {"complement of a matrix", HEXADECIMAL, "1 1 1matrix ", "bnot ", "bnot Error: Invalid Type."},
+        {"shift of a real", DECIMAL, "1 ", "bsl ", "bsl Error: Invalid Type."},
+        {"and with one word", HEXADECIMAL, "1 ", "band ", "band Error: Too few Arguments."},
+        {"a count beyond the size", HEXADECIMAL, "1 41 ", "bsln ",
+         "bsln Error: The count must be a whole number from 0 to 64."},
+        {"a negative count", DECIMAL, "#1d 1neg ", "brln ",
+         "brln Error: The count must be a whole number from 0 to 64."},
+        {"a count not whole", DECIMAL, "#1d 1.5 ", "bsrn ",
+         "bsrn Error: The count must be a whole number from 0 to 64."},
+        {"a count of NaN", DECIMAL, "#1d 0 0/ ", "basrn ",
+         "basrn Error: The count must be a whole number from 0 to 64."},
+        {"a complex count", DECIMAL, "#1d 1 1cplx ", "brrn ", "brrn Error: Bad Argument Type."},
+        {"a count with no word", HEXADECIMAL, "3.5 r>b b>r 1 ", "bsln ", "bsln Error: Invalid Type."},
+        {"NaN has no word", DECIMAL, "0 0/ ", "r>b ", "r>b Error: NaN and Infinity have no word."},
+        {"Infinity has no word", DECIMAL, "1 0/ ", "r>b ", "r>b Error: NaN and Infinity have no word."},
+        {"a complex number has no word", DECIMAL, "1 2cplx ", "r>b ", "r>b Error: Invalid Type."},
+        {"a matrix is no real", DECIMAL, "1 1 1matrix ", "b>r ", "b>r Error: Invalid Type."},
+        {"a word size of 0", DECIMAL, "#5d 0 ", "wsize ",
+         "wsize Error: The size must be a whole number from 1 to 64."},
+        {"a word size of 65", DECIMAL, "#5d 65 ", "wsize ",
+         "wsize Error: The size must be a whole number from 1 to 64."},
+        {"a word size not whole", DECIMAL, "8.5 ", "wsize ",
+         "wsize Error: The size must be a whole number from 1 to 64."},
+        {"a word size of a matrix", DECIMAL, "1 1 1matrix ", "wsize ", "wsize Error: Bad Argument Type."},
+    };
+    runRefusals(rows, std::size(rows));
+}
+
+// A change of the word size is one step: undo gives back the size and the
+// words as they were, redo cuts them again; the sign mode is a step too.
+TEST(Words, WordSizeIsOneUndoableStep)
+{
+    setBaseMode(HEXADECIMAL);
+    typeText("1ff 2 3 4 2 1matrix 8 wsize ");
+    const std::vector<std::string> cut = {"#ffh", "#2h", "[ #3h #4h ]"};
+    const std::vector<std::string> whole = {"#1ffh", "#2h", "[ #3h #4h ]", "#8h"};
+    EXPECT_EQ(stackTexts(), cut);
+    EXPECT_EQ(getWordSize(), 8);
+    // No bits are left hidden above the size, also below level 1.
+    EXPECT_EQ(getNumberWord(peekStack(2))->bits, 0xffu);
+    undoCmd();
+    EXPECT_EQ(stackTexts(), whole);
+    EXPECT_EQ(getWordSize(), 64);
+    redoCmd();
+    EXPECT_EQ(stackTexts(), cut);
+    EXPECT_EQ(getWordSize(), 8);
+    lastargCmd();
+    EXPECT_EQ(stackTexts().back(), "#8h");
+    undoCmd();
+
+    typeText("unsigned ");
+    EXPECT_EQ(isWordUnsigned(), 1);
+    undoCmd();
+    EXPECT_EQ(isWordUnsigned(), 0);
+    EXPECT_EQ(stackTexts(), cut);
+    redoCmd();
+    EXPECT_EQ(isWordUnsigned(), 1);
 }
 
 TEST(Words, UndoGivesTheWordsBack)
