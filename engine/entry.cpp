@@ -350,6 +350,37 @@ Number *readTypedNumber(const char *text, int *consumed)
     return n;
 }
 
+// The base's digits as a double, as reals were typed before words: exact for
+// every whole number a double holds, Infinity beyond.
+static int readRealDigits(const char *text, int base, double *value)
+{
+    int used = base == 16 && text[0] == '0' && text[1] == 'x' ? 2 : 0;
+    int digits = 0;
+    *value = 0.0;
+    for (int d; (d = digitOfBase(text[used], base)) >= 0; used++, digits++)
+        *value = *value * base + d;
+    return digits > 0 ? used : 0;
+}
+
+Number *readTypedReal(const char *text, int *consumed)
+{
+    int used = 0;
+    Number *n = readTypedNumber(text, &used);
+    if (n && n->kind == WORD) {
+        bool sign = signsNumber(text);
+        const char *digits = sign ? text + 1 : text;
+        freeNumber(n);
+        n = nullptr;
+        double value = 0.0;
+        if (digits[0] == '#' || readRealDigits(digits, baseOfMode(getBaseMode()), &value) + (sign ? 1 : 0) != used)
+            return nullptr;
+        n = setNumberDouble(newNumber(), sign && text[0] != '+' ? -value : value);
+    }
+    if (n && consumed)
+        *consumed = used;
+    return n;
+}
+
 bool startsNumber(const char *text)
 {
     char first = text[0];

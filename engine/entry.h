@@ -34,6 +34,10 @@ int isBaseDigit(char c);
 // display writes for the two kinds without a value, "NaN" and "Infinity". A
 // new REAL Number owned by the caller and the count of bytes used, or null.
 Number *readTypedNumber(const char *text, int *consumed);
+// The same, where only a real can stand (a complex number's parts): the
+// digits of the other bases are a real's, not a word's; the word notation is
+// refused (null).
+Number *readTypedReal(const char *text, int *consumed);
 // Whether a text entered is read as a number first (and the rest as a
 // command name), rather than as a command name.
 bool startsNumber(const char *text);

@@ -15,6 +15,7 @@
 #include "engine/variables.h"
 #include "numbers/fatal.h"
 #include "numbers/stopcheck.h"
+#include "numbers/wordnumber.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ void appendNumber(TextBuffer *b, const Number *n, WriteFrame **frames, size_t *c
             break;
         case WORD: {
             char line[32];
-            snprintf(line, sizeof line, "w 0x%" PRIx64, getNumberWord(n)->bits);
+            snprintf(line, sizeof line, "w 0x%" PRIx64, wordBitsOf(n));
             appendText(b, line);
             break;
         }

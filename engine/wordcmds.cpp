@@ -33,7 +33,7 @@ void runPair(const char *name, PairOp op)
         setTypeError(name);
         return;
     }
-    Number *result = newWordNumber(op(getNumberWord(y)->bits, getNumberWord(x)->bits));
+    Number *result = newWordNumber(op(wordBitsOf(y), wordBitsOf(x)));
     Number *taken[] = {popStack(), popStack()};
     pushStack(result);
     recordStep(taken, 2, 1);
@@ -65,7 +65,7 @@ void runShift(const char *name, ShiftOp op, bool countGiven)
         setTypeError(name);
         return;
     }
-    Number *result = newWordNumber(op(getNumberWord(w)->bits, n, size));
+    Number *result = newWordNumber(op(wordBitsOf(w), n, size));
     Number *taken[2];
     int count = countGiven ? 2 : 1;
     for (int i = 0; i < count; i++)
@@ -94,7 +94,7 @@ bool holdsWord(const Number *n)
 Number *cutWords(const Number *n)
 {
     if (n->kind == WORD)
-        return newWordNumber(getNumberWord(n)->bits);
+        return newWordNumber(wordBitsOf(n));
     if (n->kind != MATRIX)
         return setNumberNumber(newNumber(), n);
     const Matrix *m = getNumberMatrix(n);

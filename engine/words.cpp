@@ -24,7 +24,6 @@
 #include "numbers/cmplx.h"
 #include "numbers/number.h"
 #include "numbers/stopcheck.h"
-#include "numbers/wordnumber.h"
 
 namespace {
 
@@ -185,11 +184,12 @@ bool checkStop(Reader *r, const Word &w)
     return true;
 }
 
-// A word that reads whole as a number, or null.
-Number *readWholeNumber(const std::string &text)
+// A word that reads whole as a number (a real where only a real can stand),
+// or null.
+Number *readWholeNumber(const std::string &text, bool realOnly = false)
 {
     int used = 0;
-    Number *n = readTypedNumber(text.c_str(), &used);
+    Number *n = realOnly ? readTypedReal(text.c_str(), &used) : readTypedNumber(text.c_str(), &used);
     if (n && static_cast<size_t>(used) != text.size()) {
         freeNumber(n);
         n = nullptr;
@@ -236,14 +236,7 @@ void readComplex(Reader *r, const Word &open)
                 b--;
             std::string text(a, b);
             if (!text.empty() && text.find('\0') == std::string::npos)
-                parts[k] = readWholeNumber(text);
-            // The other bases show a complex number's whole parts as digits,
-            // which read as words: a part is the word's value.
-            if (parts[k] && parts[k]->kind == WORD) {
-                Number *real = realOfWordNumber(parts[k]);
-                freeNumber(parts[k]);
-                parts[k] = real;
-            }
+                parts[k] = readWholeNumber(text, true);
         }
     }
     while (r->at.p <= close)

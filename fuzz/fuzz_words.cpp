@@ -138,6 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const char *text = size > 0 ? reinterpret_cast<const char *>(data) + 1 : "";
     size_t length = size > 0 ? size - 1 : 0;
 
+    // The word mode may have been changed by an earlier input's words.
+    setWordSize(WORD_SIZE_DEFAULT);
+    setWordUnsigned(0);
     clearError();
     if (!readWords(text, length, nullptr, nullptr) && !hasError())
         abort(); // a bad word always says so

@@ -473,7 +473,7 @@ Matrix *invMatrix(const Matrix *m)
     int n = m->rows;
     size_t count = countSlots(n, n);
     for (size_t i = 0; i < count; i++) {
-        if (m->elements[i]->kind == MATRIX) {
+        if (m->elements[i]->kind == MATRIX || m->elements[i]->kind == WORD) {
             setError("Inv Error: Invalid Type.");
             return nullptr;
         }

@@ -75,10 +75,8 @@ Number *setNumberMatrix(Number *n, const Matrix *m)
 
 Number *setNumberWord(Number *n, const Word *w)
 {
-    Word *copy = newWord(0);
-    copy->bits = w->bits;
     n->kind = WORD;
-    n->value = copy;
+    n->value = newWord(w->bits);
     return n;
 }
 

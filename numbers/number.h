@@ -44,7 +44,7 @@ Number *setNumberReal(Number *n, const Real *r);      // fills a fresh n with a 
 Number *setNumberDouble(Number *n, double d);         // fills a fresh n with the real d
 Number *setNumberCmplx(Number *n, const Cmplx *c);
 Number *setNumberMatrix(Number *n, const Matrix *m);
-Number *setNumberWord(Number *n, const Word *w);      // a copy of the bits as they are
+Number *setNumberWord(Number *n, const Word *w);      // a copy, cut to the current word size
 Number *setNumberNumber(Number *n, const Number *src);
 char *printNumber(const Number *n);                   // long form; lines separated by '\n'
 char *printShortNumber(const Number *n);              // short form; one line

@@ -66,7 +66,7 @@ Number *absNumber(const Number *a)
     case MATRIX:
         return frobeniusNumber(getNumberMatrix(a));
     case WORD:
-        return newWordNumber(absWordBits(getNumberWord(a)->bits, getWordSize(), !isWordUnsigned()));
+        return newWordNumber(absWordBits(wordBitsOf(a), getWordSize(), !isWordUnsigned()));
     default:
         failUnknownKind();
     }
@@ -154,7 +154,7 @@ Number *modNumber(const Number *y, const Number *x)
     if (!isKnownKind(y->kind) || !isKnownKind(x->kind))
         failUnknownKind();
     if (y->kind == WORD && x->kind == WORD)
-        return newWordNumber(modWordBits(getNumberWord(y)->bits, getNumberWord(x)->bits,
+        return newWordNumber(modWordBits(wordBitsOf(y), wordBitsOf(x),
                                          getWordSize(), !isWordUnsigned()));
     if ((y->kind == WORD && x->kind == REAL) || (y->kind == REAL && x->kind == WORD))
         return applyRealsOfWords(modNumber, y, x);

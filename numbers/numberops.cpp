@@ -63,7 +63,7 @@ Number *negNumber(const Number *a)
     case MATRIX:
         return wrapMatrix(negMatrix(getNumberMatrix(a)));
     case WORD:
-        return newWordNumber(negWordBits(getNumberWord(a)->bits, getWordSize()));
+        return newWordNumber(negWordBits(wordBitsOf(a), getWordSize()));
     default:
         failUnknownKind();
     }

@@ -9,14 +9,19 @@
 
 Number *realOfWordNumber(const Number *w)
 {
-    double value = doubleOfWordBits(getNumberWord(w)->bits, getWordSize(), !isWordUnsigned());
+    double value = doubleOfWordBits(wordBitsOf(w), getWordSize(), !isWordUnsigned());
     return setNumberDouble(newNumber(), value);
+}
+
+uint64_t wordBitsOf(const Number *w)
+{
+    return reduceWord(getNumberWord(w)->bits, getWordSize());
 }
 
 int readCountValue(const Number *n, double *value)
 {
     if (n->kind == WORD) {
-        *value = doubleOfWordBits(getNumberWord(n)->bits, getWordSize(), !isWordUnsigned());
+        *value = doubleOfWordBits(wordBitsOf(n), getWordSize(), !isWordUnsigned());
         return 1;
     }
     if (n->kind != REAL)
@@ -75,7 +80,7 @@ Number *arithWordNumber(WordArith op, const Number *a, const Number *b,
                         Number *(*numberOp)(const Number *, const Number *))
 {
     if (a->kind == WORD && b->kind == WORD)
-        return arithWords(op, getNumberWord(a)->bits, getNumberWord(b)->bits);
+        return arithWords(op, wordBitsOf(a), wordBitsOf(b));
     const Number *other = a->kind == WORD ? b : a;
     switch (other->kind) {
     case REAL:

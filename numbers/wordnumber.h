@@ -19,6 +19,11 @@ Number *applyRealOfWord(Number *(*f)(const Number *), const Number *a);
 Number *applyRealsOfWords(Number *(*f)(const Number *, const Number *), const Number *a,
                           const Number *b);
 
+// A word's bits within the current word size. The Stack's words are cut when
+// the size changes; a word kept elsewhere (a variable, a step of the history)
+// reads as its cut value too, so that no hidden bit is ever seen or saved.
+uint64_t wordBitsOf(const Number *w);
+
 // The value of a count (a level, digits, a matrix's rows) given as a real or
 // a word, so that counts typed in any base work: 1 and *value (NaN for NaN
 // and Infinity), or 0 for a complex number or a matrix.

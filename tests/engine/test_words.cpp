@@ -53,6 +53,8 @@ TEST(Words, TextsReadAsData)
         {"hexadecimal words", HEXADECIMAL, RECTANGULAR, "ff -0x1f _10 [ a b ]",
          {"#ffh", "#ffffffffffffffe1h", "#fffffffffffffff0h", "[ #ah #bh ]"}},
         {"binary with a floating form", BINARY, RECTANGULAR, "101 0x1.8p+1", {"#101b", "11"}},
+        {"a complex number's digits are a real's at any word size", HEXADECIMAL, RECTANGULAR,
+         "1 wsize (3, ff)", {"(0x3, 0xff)"}},
         {"the word notation beside a comment", DECIMAL, RECTANGULAR, "#ffh #-1d #5 #ffh\n#1010B\n",
          {"#255d", "#-1d", "#10d"}},
         {"the kinds without a value", DECIMAL, RECTANGULAR, "NaN Infinity [ NaN 1 ]", {"NaN", "Infinity", "[ NaN 1 ]"}},

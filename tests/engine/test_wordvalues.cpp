@@ -17,6 +17,7 @@
 #include "engine/lcdgrid.h"
 #include "engine/modes.h"
 #include "engine/stack.h"
+#include "engine/statetext.h"
 #include "tests/support.h"
 
 namespace {
@@ -117,6 +118,8 @@ TEST(Words, RefusalsLeaveTheStackAsItWas)
         {"the transpose of a word", HEXADECIMAL, "5 ", "trn ", "trn Error: Invalid Type."},
         {"a matrix of words has no determinant", HEXADECIMAL, "1 2 3 4 2 2matrix ", "det ",
          "det Error: Invalid Type."},
+        {"a matrix of words has no inverse", HEXADECIMAL, "1 2 3 4 2 2matrix ", "inv ",
+         "Inv Error: Invalid Type."},
         {"a matrix of words has no norm", HEXADECIMAL, "1 2 1 2matrix ", "abs ",
          "abs Error: Invalid Type."},
         {"a complex number and a word have no remainder", DECIMAL, "1 2cplx #3d ", "mod ",
@@ -260,6 +263,24 @@ TEST(Words, WordSizeIsOneUndoableStep)
     EXPECT_EQ(stackTexts(), cut);
     redoCmd();
     EXPECT_EQ(isWordUnsigned(), 1);
+}
+
+// A word kept apart from the Stack (a variable) reads as its value cut to a
+// smaller size, in every use and in the saved file: no hidden bit shows.
+TEST(Words, AKeptWordReadsCutToTheSize)
+{
+    setBaseMode(HEXADECIMAL);
+    typeText("1ff >>x 8 wsize @x ");
+    EXPECT_EQ(stackTexts(), std::vector<std::string>({"#ffh"}));
+    EXPECT_EQ(getNumberWord(peekStack(0))->bits, 0xffu);
+    typeText("@x 1+@x b>r ");
+    EXPECT_EQ(stackTexts(), std::vector<std::string>({"#ffh", "#0h", "-0x1"}));
+    size_t length = 0;
+    std::string text = takeText(writeStateText(&length));
+    EXPECT_NE(text.find("var x\nw 0xff\n"), std::string::npos) << text;
+    resetCalculator();
+    char problem[256];
+    EXPECT_EQ(readStateText(text.c_str(), text.size(), problem, sizeof problem), 1) << problem;
 }
 
 TEST(Words, UndoGivesTheWordsBack)
