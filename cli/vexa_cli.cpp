@@ -25,6 +25,7 @@ constexpr long GRID_LIMIT = 10000;
 const char usageText[] =
     "usage: vexa-cli [--base bin|oct|dec|hex] [--angle deg|rad] [--coords rect|polar]\n"
     "                [--format std|fix:N|sci:N|eng:N] [--short] [--cols N] [--rows N]\n"
+    "                [--word-size N] [--unsigned]\n"
     "                [--values] [--state FILE] [--no-undo] [--memory SIZE]\n"
     "                [-w|--words] [-e TEXT]... [-f FILE]... [-h|--help] [-V|--version]\n"
     "Types each TEXT given with -e (a line still typed after it is entered), or\n"
@@ -62,6 +63,8 @@ struct CliOptions {
     const char *stateFile = nullptr; // --state: the saved session to start from and save to
     // The modes given on the command line, which win over those of the state file.
     bool baseGiven = false, angleGiven = false, coordsGiven = false, formatGiven = false;
+    int wordSize = 0;            // --word-size, 1 ... 64; 0 when not given
+    bool wordUnsigned = false;   // --unsigned
     bool undo = true;
     size_t memoryBudget = defaultMemoryBudget();
     bool words = false;                    // -w: the texts and standard input as words
@@ -259,6 +262,18 @@ CliOptions readOptions(int argc, char **argv)
                         "not '%s'\n%s", value, usageText);
                 exit(2);
             }
+        } else if (isOption(arg, "--word-size", true)) {
+            const char *value = takeOptionValue(argc, argv, &i, "--word-size");
+            char *end = nullptr;
+            long n = value[0] >= '0' && value[0] <= '9' ? strtol(value, &end, 10) : 0;
+            if (!end || *end != '\0' || n < 1 || n > WORD_SIZE_MAX) {
+                fprintf(stderr, "vexa-cli: --word-size needs a number of bits from 1 to %d, "
+                        "not '%s'\n%s", WORD_SIZE_MAX, value, usageText);
+                exit(2);
+            }
+            options.wordSize = static_cast<int>(n);
+        } else if (strcmp(arg, "--unsigned") == 0) {
+            options.wordUnsigned = true;
         } else if (strcmp(arg, "--short") == 0) {
             options.displayLength = SHORT_LCD;
         } else if (strcmp(arg, "--values") == 0) {
@@ -473,6 +488,13 @@ void setGivenModes(const CliOptions &options, bool all)
         setFormatMode(options.format, options.formatDigits);
     if (all || options.displayLength == SHORT_LCD)
         setShortLCD(options.displayLength);
+    // After the state file only, whose words are read at the file's own size
+    // and then cut to a smaller one, as wsize cuts them.
+    bool afterState = !all || !options.stateFile;
+    if (afterState && options.wordSize)
+        changeWordSize(options.wordSize);
+    if (afterState && options.wordUnsigned)
+        setWordUnsigned(1);
 }
 
 // The saved session: refused while another program holds it, since this run's

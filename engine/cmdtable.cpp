@@ -12,6 +12,7 @@
 #include "engine/lcdgrid.h"
 #include "engine/stackcmds.h"
 #include "engine/varcmds.h"
+#include "engine/wordcmds.h"
 
 static const Command enterRow[] = {
     {"Enter", "dup", "Copy the number on the top of the stack.", commandCB, enterCmd},
@@ -96,6 +97,25 @@ static const Command namedRow[] = {
     {"Nip", "nip", "Delete the number on level 2.", commandCB, nipCmd},
     {"Purge", "purge", "Remove a variable: purge name.", commandCB, purgeCmd},
     {"Vars", "vars", "List the variables and their values.", commandCB, varsCmd},
+    {"AND", "band", "Bitwise and of two words.", commandCB, bandCmd},
+    {"OR", "bor", "Bitwise or of two words.", commandCB, borCmd},
+    {"XOR", "bxor", "Bitwise exclusive or of two words.", commandCB, bxorCmd},
+    {"NOT", "bnot", "Bitwise complement of a word.", commandCB, bnotCmd},
+    {"SL", "bsl", "Shift a word left by 1.", commandCB, bslCmd},
+    {"SR", "bsr", "Shift a word right by 1, a 0 coming in.", commandCB, bsrCmd},
+    {"ASR", "basr", "Shift a word right by 1, keeping its top bit.", commandCB, basrCmd},
+    {"RL", "brl", "Rotate a word left by 1.", commandCB, brlCmd},
+    {"RR", "brr", "Rotate a word right by 1.", commandCB, brrCmd},
+    {"SLn", "bsln", "Shift level 2 left by n (level 1).", commandCB, bslnCmd},
+    {"SRn", "bsrn", "Shift level 2 right by n (level 1).", commandCB, bsrnCmd},
+    {"ASRn", "basrn", "Shift right by n (level 1), top bit kept.", commandCB, basrnCmd},
+    {"RLn", "brln", "Rotate level 2 left by n (level 1).", commandCB, brlnCmd},
+    {"RRn", "brrn", "Rotate level 2 right by n (level 1).", commandCB, brrnCmd},
+    {"R>B", "r>b", "A real as a word: truncated, modulo 2^size.", commandCB, toWordCmd},
+    {"B>R", "b>r", "A word as a real.", commandCB, toRealCmd},
+    {"WSize", "wsize", "The word size: n bits (level 1, 1 to 64).", commandCB, wsizeCmd},
+    {"Unsigned", "unsigned", "Words read unsigned.", commandCB, unsignedCmd},
+    {"Twos", "twos", "Words read signed, in two's complement.", commandCB, twosCmd},
 };
 
 template <size_t N>

@@ -23,6 +23,7 @@
 #include "numbers/number.h"
 #include "numbers/numberfunc.h"
 #include "numbers/numberops.h"
+#include "numbers/wordnumber.h"
 
 static void (*quitHandler)(void) = nullptr;
 
@@ -232,13 +233,19 @@ void cplxCmd(void)
         return;
     Number *x = popStack();
     Number *y = popStack();
-    if (x->kind != REAL || y->kind != REAL) {
+    if ((x->kind != REAL && x->kind != WORD) || (y->kind != REAL && y->kind != WORD)) {
         setError("-> complex Error: Bad Argument Type.");
         pushStack(y);
         pushStack(x);
         return;
     }
-    Cmplx *c = setCmplxModeReal(newCmplx(), getNumberReal(y), getNumberReal(x));
+    // Words are their values as reals.
+    Number *xReal = x->kind == WORD ? realOfWordNumber(x) : nullptr;
+    Number *yReal = y->kind == WORD ? realOfWordNumber(y) : nullptr;
+    Cmplx *c = setCmplxModeReal(newCmplx(), getNumberReal(yReal ? yReal : y),
+                                getNumberReal(xReal ? xReal : x));
+    freeNumber(xReal);
+    freeNumber(yReal);
     pushStack(setNumberCmplx(newNumber(), c));
     freeCmplx(c);
     Number *taken[] = {x, y};
@@ -254,7 +261,9 @@ static void setMatrixArgError(void)
 // (zero, negative, beyond 32 bits, NaN or Infinity), which the caller refuses.
 static int32_t readMatrixCount(const Number *count)
 {
-    double d = std::trunc(setDoubleReal(getNumberReal(count)));
+    double d = 0.0;
+    readCountValue(count, &d);
+    d = std::trunc(d);
     if (!(d >= 1.0 && d <= static_cast<double>(INT32_MAX)))
         return 0;
     return static_cast<int32_t>(d);
@@ -268,7 +277,7 @@ static void buildMatrix(void)
         return;
     Number *r = popStack();
     Number *c = popStack();
-    if (c->kind != REAL) {
+    if (c->kind != REAL && c->kind != WORD) {
         setMatrixArgError();
         pushStack(c);
         pushStack(r);
@@ -322,6 +331,7 @@ void matrixCmd(void)
         takeMatrixApart();
         break;
     case REAL:
+    case WORD:
         buildMatrix();
         break;
     default:
@@ -336,18 +346,16 @@ static void runFormat(const char *name, int format)
     enterEntry();
     if (checkArgs(name, 1))
         return;
-    const Number *top = peekStack(0);
-    if (top->kind != REAL) {
+    double n = 0.0;
+    if (!readCountValue(peekStack(0), &n)) {
         formatError("%s Error: Bad Argument Type.", name);
         return;
     }
-    const Real *n = getNumberReal(top);
-    if (n->type != REAL_FINITE || n->value != std::trunc(n->value) || n->value < 0.0 ||
-        n->value > FORMAT_DIGITS_MAX) {
+    if (!(n == std::trunc(n) && n >= 0.0 && n <= FORMAT_DIGITS_MAX)) {
         formatError("%s Error: Bad Argument Value.", name);
         return;
     }
-    setFormatMode(format, static_cast<int>(n->value));
+    setFormatMode(format, static_cast<int>(n));
     // The count taken is a step; the format itself, a mode, is none.
     recordValue(popStack(), 0);
 }

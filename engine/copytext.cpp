@@ -56,8 +56,9 @@ char *copyText(const CellBlock *block)
         Number *top = peekStack(0);
         if (!top)
             return nullptr;
-        // Level 1 is always shown in its long form, whatever the display length.
-        char *text = printNumber(top);
+        // Level 1 is always shown in its long form, whatever the display
+        // length; a word in one line, so that it reads back as one word.
+        char *text = top->kind == WORD ? printShortNumber(top) : printNumber(top);
         char *aligned = alignLines(text);
         free(text);
         return aligned;

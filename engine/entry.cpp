@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/modes.h"
+#include "numbers/wordformat.h"
 
 // The line's bytes from the first; not kept terminated while it is edited.
 // Always 0 <= entryCursor <= entryEnd <= ENTRY_MAX.
@@ -100,21 +101,6 @@ void clearEntry(void)
     entryBuffer[0] = '\0';
 }
 
-// The value of c as a digit of base (2, 8 or 16), or -1.
-static int digitValue(char c, int base)
-{
-    int value;
-    if (c >= '0' && c <= '9')
-        value = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        value = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-        value = c - 'A' + 10;
-    else
-        return -1;
-    return value < base ? value : -1;
-}
-
 static int baseOfMode(int mode)
 {
     switch (mode) {
@@ -129,7 +115,7 @@ static int baseOfMode(int mode)
 int isBaseDigit(char c)
 {
     int base = baseOfMode(getBaseMode());
-    return base != 0 && digitValue(c, base) >= 0;
+    return base != 0 && digitOfBase(c, base) >= 0;
 }
 
 // glibc's "%lg" takes an exponent mark without digits ("1e", "100ergs") or a
@@ -234,39 +220,28 @@ static int readDecimal(const char *text, double *value)
     return used >= 0 ? used : readDecimalByLibrary(text, value);
 }
 
-// Digits only, no sign, point or exponent; hexadecimal may start with "0x".
-// The value grows in a double, so a long digit string ends at Infinity.
-static int readDigits(const char *text, int base, double *value)
-{
-    int used = 0;
-    if (base == 16 && text[0] == '0' && text[1] == 'x')
-        used = 2;
-    int digits = 0;
-    *value = 0.0;
-    for (;;) {
-        int digit = digitValue(text[used], base);
-        if (digit < 0)
-            break;
-        *value = *value * base + digit;
-        used++;
-        digits++;
-    }
-    return digits > 0 ? used : 0;
-}
-
+// A word: the word notation ("#ffh") in every base, or in binary, octal and
+// hexadecimal the plain digits that a person types there. Decimal digits
+// without the mark are a real.
 Number *readNumber(const char *text, int *consumed)
 {
     if (!text)
         return nullptr;
     int base = baseOfMode(getBaseMode());
+    if (base == 0)
+        return nullptr;
+    if (text[0] == '#' || base != 10) {
+        uint64_t bits = 0;
+        int used = text[0] == '#' ? readWordText(text, base, getWordSize(), &bits)
+                                  : readWordDigits(text, base, getWordSize(), &bits);
+        if (used == 0)
+            return nullptr;
+        if (consumed)
+            *consumed = used;
+        return newWordNumber(bits);
+    }
     double value = 0.0;
-    int used;
-    if (base == 10)
-        used = readDecimal(text, &value);
-    else if (base != 0)
-        used = readDigits(text, base, &value);
-    else
-        used = 0;
+    int used = readDecimal(text, &value);
     if (used == 0)
         return nullptr;
     if (consumed)
@@ -300,10 +275,10 @@ static int readHexFloat(const char *text, double *value)
         return 0;
     const char *p = text + 2;
     int digits = 0;
-    for (; digitValue(*p, 16) >= 0; p++)
+    for (; digitOfBase(*p, 16) >= 0; p++)
         digits++;
     if (*p == '.')
-        for (p++; digitValue(*p, 16) >= 0; p++)
+        for (p++; digitOfBase(*p, 16) >= 0; p++)
             digits++;
     if (digits == 0 || *p != 'p')
         return 0;
@@ -360,17 +335,55 @@ Number *readTypedNumber(const char *text, int *consumed)
     Number *n = readUnsignedNumber(text + 1, &used);
     if (!n)
         return nullptr;
-    Real *r = getNumberReal(n);
-    if (text[0] != '+' && r->type == REAL_FINITE)
-        r->value = -r->value;
+    if (n->kind == WORD) {
+        // A word typed with a sign: its two's complement, as neg gives.
+        Word *w = getNumberWord(n);
+        if (text[0] != '+')
+            w->bits = negWordBits(w->bits, getWordSize());
+    } else {
+        Real *r = getNumberReal(n);
+        if (text[0] != '+' && r->type == REAL_FINITE)
+            r->value = -r->value;
+    }
     if (consumed)
         *consumed = used + 1;
+    return n;
+}
+
+// The base's digits as a double, as reals were typed before words: exact for
+// every whole number a double holds, Infinity beyond.
+static int readRealDigits(const char *text, int base, double *value)
+{
+    int used = base == 16 && text[0] == '0' && text[1] == 'x' ? 2 : 0;
+    int digits = 0;
+    *value = 0.0;
+    for (int d; (d = digitOfBase(text[used], base)) >= 0; used++, digits++)
+        *value = *value * base + d;
+    return digits > 0 ? used : 0;
+}
+
+Number *readTypedReal(const char *text, int *consumed)
+{
+    int used = 0;
+    Number *n = readTypedNumber(text, &used);
+    if (n && n->kind == WORD) {
+        bool sign = signsNumber(text);
+        const char *digits = sign ? text + 1 : text;
+        freeNumber(n);
+        n = nullptr;
+        double value = 0.0;
+        if (digits[0] == '#' || readRealDigits(digits, baseOfMode(getBaseMode()), &value) + (sign ? 1 : 0) != used)
+            return nullptr;
+        n = setNumberDouble(newNumber(), sign && text[0] != '+' ? -value : value);
+    }
+    if (n && consumed)
+        *consumed = used;
     return n;
 }
 
 bool startsNumber(const char *text)
 {
     char first = text[0];
-    return isBaseDigit(first) || first == '-' || first == '+' || first == '.' ||
+    return isBaseDigit(first) || first == '-' || first == '+' || first == '.' || first == '#' ||
            signsNumber(text) || findNamedValue(text);
 }

@@ -20,8 +20,10 @@ void moveCursorHome(void);
 void moveCursorEnd(void);
 void clearEntry(void);
 
-// Reads a number at the start of text in the current base: a new REAL Number
-// owned by the caller and the count of bytes used, or null.
+// Reads a number at the start of text in the current base: a new Number
+// owned by the caller and the count of bytes used, or null. Decimal digits
+// make a REAL; the digits of the other bases and the word notation of
+// numbers/wordformat.h ("#ffh", in every base) make a WORD of the word size.
 Number *readNumber(const char *text, int *consumed);
 int isBaseDigit(char c);
 
@@ -32,6 +34,10 @@ int isBaseDigit(char c);
 // display writes for the two kinds without a value, "NaN" and "Infinity". A
 // new REAL Number owned by the caller and the count of bytes used, or null.
 Number *readTypedNumber(const char *text, int *consumed);
+// The same, where only a real can stand (a complex number's parts): the
+// digits of the other bases are a real's, not a word's; the word notation is
+// refused (null).
+Number *readTypedReal(const char *text, int *consumed);
 // Whether a text entered is read as a number first (and the rest as a
 // command name), rather than as a command name.
 bool startsNumber(const char *text);

@@ -49,6 +49,10 @@
 // printModes, and setFormatChangeHandler tells it of a typed format.
 #include "engine/modes.h"
 
+// changeWordSize for vexa-cli --word-size (the menus run the word commands
+// through the command table).
+#include "engine/wordcmds.h"
+
 // The display: numRows x numCols cells in lcdLines, sized by resizeLCDGrid,
 // filled by layoutLCD or redrawLCD, painted by the drawer given to
 // setLCDDrawer; setShortLCD for the display length.

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/modes.h"
 #include "engine/stack.h"
 #include "engine/variables.h"
 #include "numbers/fatal.h"
@@ -30,6 +31,7 @@ enum StepKind : uint8_t {
     BUILD_STEP,  // a popped x pushed matrix made; while done it keeps the counts
     SPLIT_STEP,  // a popped x pushed matrix taken apart
     VARIABLE_STEP, // a variable changed: it keeps the other value (or none) and the name
+    WORD_MODE_STEP, // the other word mode: size in popped, unsigned in pushed
 };
 
 constexpr int32_t FEW_VALUES = 2; // kept in the record itself
@@ -58,6 +60,7 @@ struct Step {
 // heap headers, a matrix's elements as reals.
 constexpr size_t REAL_BYTES = 64;
 constexpr size_t CMPLX_BYTES = 128;
+constexpr size_t WORD_BYTES = 56;
 constexpr size_t STACK_ENTRY_BYTES = REAL_BYTES + 28; // with its share of a node block
 
 size_t numberBytes(const Number *n)
@@ -67,6 +70,8 @@ size_t numberBytes(const Number *n)
     switch (n->kind) {
     case COMPLEX:
         return CMPLX_BYTES;
+    case WORD:
+        return WORD_BYTES;
     case MATRIX: {
         const Matrix *m = getNumberMatrix(n);
         return REAL_BYTES + static_cast<size_t>(m->rows) * static_cast<size_t>(m->cols) *
@@ -314,6 +319,17 @@ void swapHeldValue(Step *s)
     s->bytes = bytes;
 }
 
+// The word mode the record holds and the current one trade places.
+void swapWordMode(Step *s)
+{
+    int size = getWordSize();
+    int isUnsigned = isWordUnsigned();
+    setWordSize(s->popped);
+    setWordUnsigned(s->pushed);
+    s->popped = size;
+    s->pushed = isUnsigned;
+}
+
 void undoRecord(Step *s, uint64_t serial)
 {
     switch (s->kind) {
@@ -362,6 +378,9 @@ void undoRecord(Step *s, uint64_t serial)
         break;
     case VARIABLE_STEP:
         swapHeldValue(s);
+        break;
+    case WORD_MODE_STEP:
+        swapWordMode(s);
         break;
     }
 }
@@ -414,6 +433,9 @@ void redoRecord(Step *s)
         break;
     case VARIABLE_STEP:
         swapHeldValue(s);
+        break;
+    case WORD_MODE_STEP:
+        swapWordMode(s);
         break;
     }
 }
@@ -567,6 +589,16 @@ void recordMatrixSplit(int rows, int cols)
     Step *s = newRecord(SPLIT_STEP);
     s->popped = rows;
     s->pushed = cols;
+    checkBounds();
+}
+
+void recordWordMode(int size, int isUnsigned)
+{
+    if (!recording)
+        return;
+    Step *s = newRecord(WORD_MODE_STEP);
+    s->popped = size;
+    s->pushed = isUnsigned;
     checkBounds();
 }
 

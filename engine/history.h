@@ -39,6 +39,9 @@ void recordRoll(int n, bool down);
 // leaving its elements and two new counts.
 void recordMatrixBuild(Number *r, Number *c, int rows, int cols);
 void recordMatrixSplit(int rows, int cols);
+// The word mode changed (wsize, unsigned, twos); size and isUnsigned are the
+// mode before. Undo and redo swap it with the mode of the moment.
+void recordWordMode(int size, int isUnsigned);
 // The Stack was cleared: the history keeps it whole, or frees it with
 // recording off. An empty Stack is left alone and makes no step.
 void clearStackStep(void);

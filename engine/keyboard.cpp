@@ -59,11 +59,12 @@ static bool isFormLine(void)
     return first == '>' || first == '@';
 }
 
-// After an exponent mark, "+" and "-" are the exponent's sign, not operators.
+// After an exponent mark, "+" and "-" are the exponent's sign, not operators;
+// after a word's "#" the word's sign ("#-1d").
 static void signOrOperator(char c, bool hasText, void (*command)(void))
 {
     char prev = getEntryPrevChar();
-    if (((prev == 'e' || prev == 'E') && !isFormLine()) || isStoreSignPlace())
+    if (((prev == 'e' || prev == 'E') && !isFormLine()) || prev == '#' || isStoreSignPlace())
         insertKeyChar(c, hasText);
     else
         command();

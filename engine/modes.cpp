@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "numbers/word.h"
+
 // The word of each mode value in the mode text.
 // ORDER MODE: the words here and the values in numbers/calcstate.h go together.
 static const char DEGREES_WORD[] = " Degrees   ";
@@ -28,10 +30,13 @@ static int polarMode = RECTANGULAR;
 static int baseMode = DECIMAL;
 static int formatMode = STANDARD;
 static int formatDigits = 0;
+static int wordSize = WORD_SIZE_DEFAULT;
+static int wordUnsigned = 0;
+static char wordText[32];
 static char formatText[16];
 static void (*formatChangeHandler)(void) = nullptr;
 
-// The longest text is 45 characters.
+// The longest text is about 65 characters.
 static char modeText[256];
 
 int getRadixMode(void)
@@ -92,6 +97,40 @@ void setFormatMode(int format, int digits)
         formatChangeHandler();
 }
 
+int getWordSize(void)
+{
+    return wordSize;
+}
+
+void setWordSize(int size)
+{
+    if (size < 1 || size > WORD_SIZE_MAX) {
+        fputs("setWordSize invalid size\n", stdout);
+        return;
+    }
+    wordSize = size;
+    if (formatChangeHandler)
+        formatChangeHandler();
+}
+
+int isWordUnsigned(void)
+{
+    return wordUnsigned;
+}
+
+void setWordUnsigned(int isUnsigned)
+{
+    wordUnsigned = isUnsigned ? 1 : 0;
+    if (formatChangeHandler)
+        formatChangeHandler();
+}
+
+const char *printWordMode(void)
+{
+    snprintf(wordText, sizeof wordText, "%d bits %s", wordSize, wordUnsigned ? "unsigned" : "signed");
+    return wordText;
+}
+
 void setFormatChangeHandler(void (*handler)(void))
 {
     formatChangeHandler = handler;
@@ -142,6 +181,11 @@ const char *printModes(void)
         break;
     default:
         fputs("invalid Base mode\n", stderr);
+    }
+    // Words are typed in the other bases, so their size shows there.
+    if (baseMode == BINARY || baseMode == OCTAL || baseMode == HEXADECIMAL) {
+        strcat(modeText, FORMAT_SEPARATOR);
+        strcat(modeText, printWordMode());
     }
     // The display format only when it is not the standard one, so that the
     // line stays as it always was by default.

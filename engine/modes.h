@@ -17,9 +17,18 @@ int getFormatDigits(void);     // n of the format, 0 ... FORMAT_DIGITS_MAX; 0 in
 // Refuses a format or digit count outside those with a message on standard
 // output and changes nothing; STANDARD takes no digits (stored as 0).
 void setFormatMode(int format, int digits);
-// What runs after setFormatMode has changed the format (the window's mode
-// line): the format is the one mode that a typed command changes, so the menu
-// callbacks alone cannot keep the line true. Null for nothing.
+int getWordSize(void);         // the bits of a word, 1 ... 64 (initially 64)
+// Refuses a size outside 1 ... 64 with a message on standard output. Only
+// the mode: the words on the Stack are cut by the wsize command.
+void setWordSize(int size);
+int isWordUnsigned(void);      // 0 (signed, two's complement; initially) or 1
+void setWordUnsigned(int isUnsigned);
+// The word mode as the mode line shows it ("64 bits signed"), in a
+// module-owned buffer, overwritten by the next call.
+const char *printWordMode(void);
+// What runs after setFormatMode, setWordSize or setWordUnsigned has changed
+// a mode (the window's mode line): typed commands change these modes, so the
+// menu callbacks alone cannot keep the line true. Null for nothing.
 void setFormatChangeHandler(void (*handler)(void));
 // The format's name and digits as the mode line shows them ("Fix 2"), or
 // "Std"; in a module-owned buffer, overwritten by the next call.

@@ -9,6 +9,7 @@
 #include "engine/stack.h"
 #include "engine/variables.h"
 #include "numbers/constants.h"
+#include "numbers/word.h"
 
 void resetCalculator(void)
 {
@@ -25,6 +26,8 @@ void resetCalculator(void)
     setPolarMode(RECTANGULAR);
     setBaseMode(DECIMAL);
     setFormatMode(STANDARD, 0);
+    setWordSize(WORD_SIZE_DEFAULT);
+    setWordUnsigned(0);
     setShortLCD(LONG_LCD);
     resizeLCDGrid(0, 0);
 }

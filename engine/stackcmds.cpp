@@ -9,6 +9,7 @@
 #include "engine/history.h"
 #include "engine/stack.h"
 #include "numbers/number.h"
+#include "numbers/wordnumber.h"
 
 static void copyLevel(int level)
 {
@@ -21,17 +22,16 @@ static int readLevelCount(const char *name)
 {
     if (checkArgs(name, 1))
         return 0;
-    const Number *top = peekStack(0);
-    const Real *r = top->kind == REAL ? getNumberReal(top) : nullptr;
-    if (!r || r->type != REAL_FINITE || r->value < 1 || r->value != std::trunc(r->value)) {
+    double n = 0.0;
+    if (!readCountValue(peekStack(0), &n) || !(n >= 1 && n == std::trunc(n))) {
         formatError("%s Error: Bad Argument Type.", name);
         return 0;
     }
-    if (r->value > getStackDepth() - 1) {
+    if (n > getStackDepth() - 1) {
         formatError("%s Error: Too few Arguments.", name);
         return 0;
     }
-    return static_cast<int>(r->value);
+    return static_cast<int>(n);
 }
 
 // Takes the count, then turns the n levels below it: one step.

@@ -15,6 +15,7 @@
 #include "engine/variables.h"
 #include "numbers/fatal.h"
 #include "numbers/stopcheck.h"
+#include "numbers/wordnumber.h"
 
 namespace {
 
@@ -55,7 +56,14 @@ constexpr size_t MODE_KEY_COUNT = sizeof modeKeys / sizeof modeKeys[0];
 struct SavedModes {
     int mode[MODE_KEY_COUNT];
     int formatDigits;
+    int wordSize;
+    int wordUnsigned;
 };
+
+// The word mode's key and its two words, each with the size after a colon:
+// "word=twos:64", "word=unsigned:16". Files before version 3 have none.
+const char WORD_KEY[] = "word";
+const char *const wordSignWords[] = {"twos", "unsigned"};
 
 // ---- Writing ----------------------------------------------------------------
 
@@ -120,6 +128,9 @@ void appendModes(TextBuffer *b)
             }
         }
     }
+    char word[48];
+    snprintf(word, sizeof word, " %s=%s:%d", WORD_KEY, wordSignWords[isWordUnsigned()], getWordSize());
+    appendText(b, word);
     appendText(b, "\n");
 }
 
@@ -139,6 +150,12 @@ void appendNumber(TextBuffer *b, const Number *n, WriteFrame **frames, size_t *c
         case REAL:
             appendReal(b, getNumberReal(n));
             break;
+        case WORD: {
+            char line[32];
+            snprintf(line, sizeof line, "w 0x%" PRIx64, wordBitsOf(n));
+            appendText(b, line);
+            break;
+        }
         case COMPLEX:
             appendText(b, "c ");
             appendReal(b, getNumberCmplx(n)->re);
@@ -319,6 +336,32 @@ int readFormatDigits(const char *text, size_t length)
     return n <= FORMAT_DIGITS_MAX ? n : -1;
 }
 
+// "twos:N" or "unsigned:N" with N of 1 ... 64.
+int readWordMode(const char *value, size_t length, SavedModes *modes)
+{
+    const char *colon = static_cast<const char *>(memchr(value, ':', length));
+    if (!colon)
+        return 0;
+    size_t signLength = static_cast<size_t>(colon - value);
+    int sign = -1;
+    for (int k = 0; k < 2; k++)
+        if (strlen(wordSignWords[k]) == signLength && memcmp(wordSignWords[k], value, signLength) == 0)
+            sign = k;
+    const char *digits = colon + 1;
+    size_t digitCount = length - signLength - 1;
+    int size = 0;
+    for (size_t k = 0; k < digitCount; k++) {
+        if (digits[k] < '0' || digits[k] > '9' || digitCount > 2)
+            return 0;
+        size = size * 10 + (digits[k] - '0');
+    }
+    if (sign < 0 || size < 1 || size > WORD_SIZE_MAX)
+        return 0;
+    modes->wordSize = size;
+    modes->wordUnsigned = sign;
+    return 1;
+}
+
 // Fills modes (in modeKeys' order) from the modes line; a mode it leaves out
 // keeps what modes held.
 int readModes(Reader *r, SavedModes *modes)
@@ -340,6 +383,13 @@ int readModes(Reader *r, SavedModes *modes)
         size_t keyLength = static_cast<size_t>(eq - line.words[i]);
         const char *value = eq + 1;
         size_t valueLength = line.lengths[i] - keyLength - 1;
+        if (keyLength == strlen(WORD_KEY) && memcmp(line.words[i], WORD_KEY, keyLength) == 0) {
+            if (!readWordMode(value, valueLength, modes)) {
+                reportProblem(r, "\"%s\" is no mode", quoteWord(line, i, word, sizeof word));
+                return 0;
+            }
+            continue;
+        }
         for (size_t k = 0; k < MODE_KEY_COUNT; k++) {
             if (strlen(modeKeys[k].key) != keyLength ||
                 memcmp(modeKeys[k].key, line.words[i], keyLength) != 0)
@@ -406,6 +456,7 @@ struct ReadState {
     int variableCount;
     int variableCapacity;
     bool naming;
+    int wordSize; // of the file's words, from its modes line
 };
 
 // A finished value goes into the open matrix, or into the variable just
@@ -455,6 +506,28 @@ int nameVariable(Reader *r, ReadState *s, const Line &line)
     s->variableLines[s->variableCount++] = r->line;
     s->naming = true;
     return 1;
+}
+
+// A word's bits as "0x" and 1 to 16 hexadecimal digits, within size.
+Number *readWordLine(const Line &line, int size)
+{
+    const char *text = line.words[1];
+    size_t length = line.lengths[1];
+    if (length < 3 || length > 18 || text[0] != '0' || text[1] != 'x')
+        return nullptr;
+    uint64_t bits = 0;
+    for (size_t k = 2; k < length; k++) {
+        char c = text[k];
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return nullptr;
+        bits = bits << 4 | static_cast<uint64_t>(digit);
+    }
+    if (bits != reduceWord(bits, size))
+        return nullptr;
+    Word *w = newWord(0);
+    w->bits = bits;
+    return wrapNumberWord(w);
 }
 
 Number *readComplexLine(Reader *r, const Line &line)
@@ -539,6 +612,13 @@ int readValues(Reader *r, ReadState *s)
             if (!n)
                 return 0;
             placeNumber(s, n);
+        } else if (isWord(line, 0, "w") && line.count == 2 && r->version >= 3) {
+            Number *n = readWordLine(line, s->wordSize);
+            if (!n) {
+                reportProblem(r, "\"%s\" is not a word", quoteWord(line, 1, word, sizeof word));
+                return 0;
+            }
+            placeNumber(s, n);
         } else if (isWord(line, 0, "m") && line.count == 3) {
             if (!openMatrix(r, s, line))
                 return 0;
@@ -611,13 +691,15 @@ int readStateText(const char *text, size_t length, char *problem, size_t problem
     for (size_t k = 0; k < MODE_KEY_COUNT; k++)
         modes.mode[k] = modeKeys[k].get();
     modes.formatDigits = getFormatDigits();
+    modes.wordSize = getWordSize();
+    modes.wordUnsigned = isWordUnsigned();
     if (!readHeader(&r) || !readModes(&r, &modes))
         return 0;
 
     // The values are written in decimal whatever the base they are shown in.
     int shownBase = getBaseMode();
     setBaseMode(DECIMAL);
-    ReadState s = {nullptr, 0, 0, 0, nullptr, nullptr, 0, 0, false};
+    ReadState s = {nullptr, 0, 0, 0, nullptr, nullptr, 0, 0, false, modes.wordSize};
     int ok = readValues(&r, &s);
     setBaseMode(shownBase);
     int twice = ok ? findDuplicateVariable(s.variables, s.variableCount) : -1;
@@ -635,6 +717,8 @@ int readStateText(const char *text, size_t length, char *problem, size_t problem
             else
                 setFormatMode(modes.mode[k], modes.formatDigits);
         }
+        setWordSize(modes.wordSize);
+        setWordUnsigned(modes.wordUnsigned);
     } else {
         for (size_t k = 0; k < s.depth; k++)
             freeMatrix(s.frames[k].m);

@@ -49,12 +49,9 @@ void appendReal(std::string *out, const Real *r)
     double x = r->value;
     if (getBaseMode() == DECIMAL) {
         appendShortestDecimal(out, x);
-    } else if (x == std::trunc(x) && !(x == 0.0 && std::signbit(x))) {
-        // A whole number's digits in the base are exact at every size.
-        char *digits = printReal(r);
-        *out += digits;
-        free(digits);
     } else {
+        // The base's own digits would read back as a word: the floating
+        // form is a real in every base.
         char text[40];
         snprintf(text, sizeof text, "%a", x);
         *out += text;
@@ -135,6 +132,12 @@ char *writeValueText(const Number *n)
         case COMPLEX:
             appendCmplx(&out, getNumberCmplx(n));
             break;
+        case WORD: {
+            char *word = printShortNumber(n); // "#ffh": a word in every base
+            out += word;
+            free(word);
+            break;
+        }
         case MATRIX:
             out += "[ ";
             frames.push_back(Frame{getNumberMatrix(n), 0});

@@ -184,11 +184,12 @@ bool checkStop(Reader *r, const Word &w)
     return true;
 }
 
-// A word that reads whole as a number, or null.
-Number *readWholeNumber(const std::string &text)
+// A word that reads whole as a number (a real where only a real can stand),
+// or null.
+Number *readWholeNumber(const std::string &text, bool realOnly = false)
 {
     int used = 0;
-    Number *n = readTypedNumber(text.c_str(), &used);
+    Number *n = realOnly ? readTypedReal(text.c_str(), &used) : readTypedNumber(text.c_str(), &used);
     if (n && static_cast<size_t>(used) != text.size()) {
         freeNumber(n);
         n = nullptr;
@@ -235,7 +236,7 @@ void readComplex(Reader *r, const Word &open)
                 b--;
             std::string text(a, b);
             if (!text.empty() && text.find('\0') == std::string::npos)
-                parts[k] = readWholeNumber(text);
+                parts[k] = readWholeNumber(text, true);
         }
     }
     while (r->at.p <= close)
@@ -394,14 +395,22 @@ void readPlainWord(Reader *r, const Word &w)
         failWithErrorLine(r, w);
 }
 
-// "#" and the rest of its line, unless the word reads as a number (a form
-// that some later notation may begin with "#").
+// "#" and the rest of its line, unless the whole word is a word in the word
+// notation with its base's letter ("#ffh", "#-1d"), as the display and Copy
+// write it: "#5" stays a comment.
 bool isComment(const Word &w)
 {
     if (w.start[0] != '#')
         return false;
+    char last = static_cast<char>(w.start[w.length - 1] | 0x20);
+    if (last != 'h' && last != 'd' && last != 'o' && last != 'b')
+        return true;
     std::string text(w.start, w.length);
-    return !startsNumber(text.c_str());
+    int used = 0;
+    Number *n = readTypedNumber(text.c_str(), &used);
+    bool word = n && n->kind == WORD && static_cast<size_t>(used) == w.length;
+    freeNumber(n);
+    return !word;
 }
 
 void skipLine(Cursor *c)

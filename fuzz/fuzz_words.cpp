@@ -35,6 +35,8 @@ bool sameNumber(const Number *a, const Number *b)
     if (a->kind == COMPLEX)
         return sameReal(getNumberCmplx(a)->re, getNumberCmplx(b)->re) &&
                sameReal(getNumberCmplx(a)->im, getNumberCmplx(b)->im);
+    if (a->kind == WORD)
+        return getNumberWord(a)->bits == getNumberWord(b)->bits;
     const Matrix *m = getNumberMatrix(a);
     const Matrix *n = getNumberMatrix(b);
     if (m->rows != n->rows || m->cols != n->cols)
@@ -43,6 +45,21 @@ bool sameNumber(const Number *a, const Number *b)
         if (!sameNumber(m->elements[k], n->elements[k]))
             return false;
     return true;
+}
+
+// A real, itself or in a matrix: in the other bases its display digits read
+// back as a word, so only its Copy text must give it back.
+bool holdsReal(const Number *n)
+{
+    if (n->kind == REAL)
+        return true;
+    if (n->kind != MATRIX)
+        return false;
+    const Matrix *m = getNumberMatrix(n);
+    for (size_t k = 0; k < countSlots(m->rows, m->cols); k++)
+        if (holdsReal(m->elements[k]))
+            return true;
+    return false;
 }
 
 bool holdsComplex(const Number *n)
@@ -82,7 +99,8 @@ void checkRoundTrips(const Number *n)
     // formats round once more at their edges (in Fix 0, -0.48 shows as
     // -5e-01, and -0.5 as -1).
     char *shown = printNumber(n);
-    if (!strstr(shown, "Matrix]")) {
+    bool realDigits = getBaseMode() != DECIMAL && holdsReal(n);
+    if (!strstr(shown, "Matrix]") && !realDigits) {
         Number *again = readBack(shown);
         if (again->kind != n->kind)
             abort();
@@ -120,6 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const char *text = size > 0 ? reinterpret_cast<const char *>(data) + 1 : "";
     size_t length = size > 0 ? size - 1 : 0;
 
+    // The word mode may have been changed by an earlier input's words.
+    setWordSize(WORD_SIZE_DEFAULT);
+    setWordUnsigned(0);
     clearError();
     if (!readWords(text, length, nullptr, nullptr) && !hasError())
         abort(); // a bad word always says so

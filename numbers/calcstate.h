@@ -34,6 +34,10 @@ int getRadixMode(void);
 int getPolarMode(void);
 int getFormatMode(void);
 int getFormatDigits(void);
+// The size of words in bits (1 ... 64) and whether they read unsigned (else
+// signed, in two's complement).
+int getWordSize(void);
+int isWordUnsigned(void);
 
 // engine/lcdgrid.cpp: characters per LCD row, 0 before the grid is sized; the
 // long text of a complex value breaks into two lines to fit it.

@@ -28,7 +28,7 @@ Number *trnNumber(const Number *a)
 {
     checkNumber(a, "trnNumber(NULL)\n");
     if (a->kind != MATRIX) {
-        if (a->kind != REAL && a->kind != COMPLEX)
+        if (a->kind != REAL && a->kind != COMPLEX && a->kind != WORD)
             fatalError(stderr, "Error: Unknown number type\n");
         setTypeError("trn");
         return nullptr;
@@ -172,7 +172,7 @@ Number *detNumber(const Number *a)
 {
     checkNumber(a, "detNumber(NULL)\n");
     if (a->kind != MATRIX) {
-        if (a->kind != REAL && a->kind != COMPLEX)
+        if (a->kind != REAL && a->kind != COMPLEX && a->kind != WORD)
             fatalError(stderr, "Error: Unknown number type\n");
         setTypeError("det");
         return nullptr;
@@ -186,7 +186,7 @@ Number *detNumber(const Number *a)
     int whole = 1;
     for (size_t i = 0; i < count; i++) {
         const Number *e = m->elements[i];
-        if (e->kind == MATRIX) {
+        if (e->kind == MATRIX || e->kind == WORD) {
             setTypeError("det");
             return nullptr;
         }

@@ -263,8 +263,8 @@ Matrix *subMatrix(const Matrix *a, const Matrix *b)
 
 // Every element with the scalar on the right. One wrapper serves all
 // elements: the operations never change their operands.
-static Matrix *scaleMatrix(const Matrix *m, const Number *scalar,
-                           Number *(*op)(const Number *, const Number *))
+Matrix *scaleMatrixNumber(const Matrix *m, const Number *scalar,
+                          Number *(*op)(const Number *, const Number *))
 {
     NestingLevel level;
     if (!level.entered)
@@ -281,7 +281,7 @@ static Matrix *scaleMatrixReal(const Matrix *m, const Real *x,
                                Number *(*op)(const Number *, const Number *))
 {
     Number *scalar = setNumberReal(newNumber(), x);
-    Matrix *result = scaleMatrix(m, scalar, op);
+    Matrix *result = scaleMatrixNumber(m, scalar, op);
     freeNumber(scalar);
     return result;
 }
@@ -290,7 +290,7 @@ static Matrix *scaleMatrixCmplx(const Matrix *m, const Cmplx *z,
                                 Number *(*op)(const Number *, const Number *))
 {
     Number *scalar = setNumberCmplx(newNumber(), z);
-    Matrix *result = scaleMatrix(m, scalar, op);
+    Matrix *result = scaleMatrixNumber(m, scalar, op);
     freeNumber(scalar);
     return result;
 }
@@ -473,7 +473,7 @@ Matrix *invMatrix(const Matrix *m)
     int n = m->rows;
     size_t count = countSlots(n, n);
     for (size_t i = 0; i < count; i++) {
-        if (m->elements[i]->kind == MATRIX) {
+        if (m->elements[i]->kind == MATRIX || m->elements[i]->kind == WORD) {
             setError("Inv Error: Invalid Type.");
             return nullptr;
         }

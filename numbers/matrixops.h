@@ -22,6 +22,10 @@ Matrix *addMatrixCmplx(const Matrix *m, const Cmplx *z);
 Matrix *subMatrixReal(const Matrix *m, const Real *x);
 Matrix *subMatrixCmplx(const Matrix *m, const Cmplx *z);
 
+// The same with a scalar Number of any kind (a word).
+Matrix *scaleMatrixNumber(const Matrix *m, const Number *scalar,
+                          Number *(*op)(const Number *, const Number *));
+
 // The combinations without a result: each sets its Invalid Type message.
 Matrix *divRealMatrix(const Real *a, const Matrix *b);
 Matrix *divCmplxMatrix(const Cmplx *a, const Matrix *b);

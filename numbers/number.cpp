@@ -10,6 +10,7 @@
 #include "numbers/realformat.h"
 #include "numbers/recordcache.h"
 #include "numbers/stopcheck.h"
+#include "numbers/wordformat.h"
 
 static RecordCache numberRecords;
 
@@ -34,6 +35,9 @@ void freeNumber(Number *n)
         break;
     case MATRIX:
         freeMatrix(getNumberMatrix(n));
+        break;
+    case WORD:
+        freeWord(getNumberWord(n));
         break;
     default:
         fatalError(stderr, "Error: Unknown number type\n");
@@ -69,6 +73,13 @@ Number *setNumberMatrix(Number *n, const Matrix *m)
     return n;
 }
 
+Number *setNumberWord(Number *n, const Word *w)
+{
+    n->kind = WORD;
+    n->value = newWord(w->bits);
+    return n;
+}
+
 Number *setNumberNumber(Number *n, const Number *src)
 {
     switch (src->kind) {
@@ -78,6 +89,8 @@ Number *setNumberNumber(Number *n, const Number *src)
         return setNumberCmplx(n, getNumberCmplx(src));
     case MATRIX:
         return setNumberMatrix(n, getNumberMatrix(src));
+    case WORD:
+        return setNumberWord(n, getNumberWord(src));
     default:
         fatalError(stderr, "Error: Unknown number type\n");
     }
@@ -107,6 +120,8 @@ static char *printNumberForm(const Number *n, bool shortForm)
         return shortForm ? printShortCmplx(getNumberCmplx(n)) : printCmplx(getNumberCmplx(n));
     case MATRIX:
         return shortForm ? printShortMatrix(getNumberMatrix(n)) : printMatrix(getNumberMatrix(n));
+    case WORD:
+        return shortForm ? printShortWord(getNumberWord(n)) : printWord(getNumberWord(n));
     default:
         fatalError(stderr, "Error: printNumber(): Unknown number type\n");
     }
@@ -302,6 +317,19 @@ Number *wrapNumberCmplx(Cmplx *c)
     n->kind = COMPLEX;
     n->value = c;
     return n;
+}
+
+Number *wrapNumberWord(Word *w)
+{
+    Number *n = newNumber();
+    n->kind = WORD;
+    n->value = w;
+    return n;
+}
+
+Number *newWordNumber(uint64_t bits)
+{
+    return wrapNumberWord(newWord(bits));
 }
 
 Number *wrapNumberMatrix(Matrix *m)

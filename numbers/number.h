@@ -8,15 +8,17 @@
 #include <cstdint>
 #include "numbers/real.h"
 #include "numbers/cmplx.h"
+#include "numbers/word.h"
 
 // Kinds of Number; never combined.
 constexpr int32_t REAL = 1;
 constexpr int32_t COMPLEX = 2;
 constexpr int32_t MATRIX = 4;
+constexpr int32_t WORD = 8;
 
 struct Number {
-    int32_t kind; // REAL, COMPLEX or MATRIX
-    void *value;  // the Real, Cmplx or Matrix that kind names; owned
+    int32_t kind; // REAL, COMPLEX, MATRIX or WORD
+    void *value;  // the Real, Cmplx, Matrix or Word that kind names; owned
 };
 
 struct Matrix {
@@ -29,6 +31,7 @@ struct Matrix {
 inline Real *getNumberReal(const Number *n) { return static_cast<Real *>(n->value); }
 inline Cmplx *getNumberCmplx(const Number *n) { return static_cast<Cmplx *>(n->value); }
 inline Matrix *getNumberMatrix(const Number *n) { return static_cast<Matrix *>(n->value); }
+inline Word *getNumberWord(const Number *n) { return static_cast<Word *>(n->value); }
 
 // Ends the program with message (an operation's "name(NULL)\n") when the
 // record is missing: an internal inconsistency, never a user's error.
@@ -41,6 +44,7 @@ Number *setNumberReal(Number *n, const Real *r);      // fills a fresh n with a 
 Number *setNumberDouble(Number *n, double d);         // fills a fresh n with the real d
 Number *setNumberCmplx(Number *n, const Cmplx *c);
 Number *setNumberMatrix(Number *n, const Matrix *m);
+Number *setNumberWord(Number *n, const Word *w);      // a copy, cut to the current word size
 Number *setNumberNumber(Number *n, const Number *src);
 char *printNumber(const Number *n);                   // long form; lines separated by '\n'
 char *printShortNumber(const Number *n);              // short form; one line
@@ -78,6 +82,9 @@ void wrapMatrixElement(Matrix *m, Number *n, int row, int col);
 Number *wrapNumberReal(Real *r);
 Number *wrapNumberCmplx(Cmplx *c);
 Number *wrapNumberMatrix(Matrix *m);
+Number *wrapNumberWord(Word *w);
+// A new WORD Number of bits reduced to the current word size.
+Number *newWordNumber(uint64_t bits);
 Matrix *setMatrixMatrix(Matrix *dst, const Matrix *src); // deep copy into a fresh dst
 // A deep copy, or null when the running command is told to stop while it
 // copies (numbers/stopcheck.h): for a copy as large as the value, such as dup's.

@@ -8,6 +8,7 @@
 #include "numbers/constants.h"
 #include "numbers/fatal.h"
 #include "numbers/matrixops.h"
+#include "numbers/wordnumber.h"
 
 [[noreturn]] static void failUnknownKind(void)
 {
@@ -16,7 +17,7 @@
 
 static int isKnownKind(int32_t kind)
 {
-    return kind == REAL || kind == COMPLEX || kind == MATRIX;
+    return kind == REAL || kind == COMPLEX || kind == MATRIX || kind == WORD;
 }
 
 static Number *refuseType(const char *name)
@@ -64,6 +65,8 @@ Number *absNumber(const Number *a)
         return wrapNumberReal(absCmplx(getNumberCmplx(a)));
     case MATRIX:
         return frobeniusNumber(getNumberMatrix(a));
+    case WORD:
+        return newWordNumber(absWordBits(wordBitsOf(a), getWordSize(), !isWordUnsigned()));
     default:
         failUnknownKind();
     }
@@ -93,6 +96,8 @@ Number *argNumber(const Number *a)
         return wrapNumberReal(argModeCmplx(getNumberCmplx(a)));
     case MATRIX:
         return refuseType("arg");
+    case WORD:
+        return applyRealOfWord(argNumber, a);
     default:
         failUnknownKind();
     }
@@ -120,6 +125,7 @@ Number *conjNumber(const Number *a)
     checkNumber(a, "conjNumber(NULL)\n");
     switch (a->kind) {
     case REAL:
+    case WORD:
         return setNumberNumber(newNumber(), a);
     case COMPLEX:
         return wrapNumberCmplx(conjCmplx(getNumberCmplx(a)));
@@ -147,6 +153,11 @@ Number *modNumber(const Number *y, const Number *x)
     checkNumber(x, "modNumber(NULL)\n");
     if (!isKnownKind(y->kind) || !isKnownKind(x->kind))
         failUnknownKind();
+    if (y->kind == WORD && x->kind == WORD)
+        return newWordNumber(modWordBits(wordBitsOf(y), wordBitsOf(x),
+                                         getWordSize(), !isWordUnsigned()));
+    if ((y->kind == WORD && x->kind == REAL) || (y->kind == REAL && x->kind == WORD))
+        return applyRealsOfWords(modNumber, y, x);
     if (y->kind != REAL || x->kind != REAL)
         return refuseType("mod");
     const Real *a = getNumberReal(y);

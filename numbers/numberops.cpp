@@ -10,6 +10,7 @@
 #include "numbers/fatal.h"
 #include "numbers/matrixops.h"
 #include "numbers/real.h"
+#include "numbers/wordnumber.h"
 
 // The result Number takes the value record itself (wrapNumberReal and its
 // kin): it is new already, so it needs no further copy. A null matrix (a
@@ -32,7 +33,7 @@ static Number *refuseType(const char *name)
 
 static void checkKind(const Number *n)
 {
-    if (n->kind != REAL && n->kind != COMPLEX && n->kind != MATRIX)
+    if (n->kind != REAL && n->kind != COMPLEX && n->kind != MATRIX && n->kind != WORD)
         failUnknownKind();
 }
 
@@ -61,6 +62,8 @@ Number *negNumber(const Number *a)
         return wrapNumberCmplx(negCmplx(getNumberCmplx(a)));
     case MATRIX:
         return wrapMatrix(negMatrix(getNumberMatrix(a)));
+    case WORD:
+        return newWordNumber(negWordBits(wordBitsOf(a), getWordSize()));
     default:
         failUnknownKind();
     }
@@ -69,6 +72,8 @@ Number *negNumber(const Number *a)
 Number *invNumber(const Number *a)
 {
     checkNumber(a, "invNumber(NULL)\n");
+    if (a->kind == WORD)
+        return applyRealOfWord(invNumber, a);
     switch (a->kind) {
     case REAL:
         return wrapNumberReal(invReal(getNumberReal(a)));
@@ -114,18 +119,24 @@ static Number *logarithmNumber(const Number *a, const char *name, Real *(*realF)
 Number *lnNumber(const Number *a)
 {
     checkNumber(a, "lnNumber(NULL)\n");
+    if (a->kind == WORD)
+        return applyRealOfWord(lnNumber, a);
     return logarithmNumber(a, "ln", lnReal, lnCmplx);
 }
 
 Number *logNumber(const Number *a)
 {
     checkNumber(a, "logNumber(NULL)\n");
+    if (a->kind == WORD)
+        return applyRealOfWord(logNumber, a);
     return logarithmNumber(a, "log", logReal, logCmplx);
 }
 
 Number *expNumber(const Number *a)
 {
     checkNumber(a, "expNumber(NULL)\n");
+    if (a->kind == WORD)
+        return applyRealOfWord(expNumber, a);
     switch (a->kind) {
     case REAL:
         return wrapNumberReal(expReal(getNumberReal(a)));
@@ -166,18 +177,24 @@ static Number *trigNumber(const Number *a, const char *name, RealFunction realF,
 Number *sinNumber(const Number *a)
 {
     checkNumber(a, "sin Number(NULL)\n");
+    if (a->kind == WORD)
+        return applyRealOfWord(sinNumber, a);
     return trigNumber(a, "sin", sinReal, sinDegreesReal, sinCmplx);
 }
 
 Number *cosNumber(const Number *a)
 {
     checkNumber(a, "cos Number(NULL)\n");
+    if (a->kind == WORD)
+        return applyRealOfWord(cosNumber, a);
     return trigNumber(a, "cos", cosReal, cosDegreesReal, cosCmplx);
 }
 
 Number *tanNumber(const Number *a)
 {
     checkNumber(a, "tan Number(NULL)\n");
+    if (a->kind == WORD)
+        return applyRealOfWord(tanNumber, a);
     return trigNumber(a, "tan", tanReal, tanDegreesReal, tanCmplx);
 }
 
@@ -210,18 +227,24 @@ static Number *arcNumber(const Number *a, const char *name, int promote, RealFun
 Number *asinNumber(const Number *a)
 {
     checkNumber(a, "asin Number(NULL)\n");
+    if (a->kind == WORD)
+        return applyRealOfWord(asinNumber, a);
     return arcNumber(a, "asin", 1, asinReal, asinDegreesReal, asinCmplx);
 }
 
 Number *acosNumber(const Number *a)
 {
     checkNumber(a, "acos Number(NULL)\n");
+    if (a->kind == WORD)
+        return applyRealOfWord(acosNumber, a);
     return arcNumber(a, "acos", 1, acosReal, acosDegreesReal, acosCmplx);
 }
 
 Number *atanNumber(const Number *a)
 {
     checkNumber(a, "atan Number(NULL)\n");
+    if (a->kind == WORD)
+        return applyRealOfWord(atanNumber, a);
     return arcNumber(a, "atan", 0, atanReal, atanDegreesReal, atanCmplx);
 }
 
@@ -229,6 +252,8 @@ Number *powNumber(const Number *a, const Number *b)
 {
     checkNumber(a, "powNumber(NULL)\n");
     checkNumber(b, "powNumber(NULL)\n");
+    if (a->kind == WORD || b->kind == WORD)
+        return applyRealsOfWords(powNumber, a, b);
     // A matrix base is refused before the exponent's kind is looked at.
     checkKind(a);
     if (a->kind == MATRIX)
@@ -268,6 +293,8 @@ Number *mulNumber(const Number *a, const Number *b)
     checkNumber(b, "mulNumber(NULL)\n");
     checkKind(a);
     checkKind(b);
+    if (a->kind == WORD || b->kind == WORD)
+        return arithWordNumber(WORD_MUL, a, b, mulNumber);
     switch (a->kind * 8 + b->kind) {
     case REAL * 8 + REAL:
         return wrapNumberReal(mulReal(getNumberReal(a), getNumberReal(b)));
@@ -296,6 +323,8 @@ Number *divNumber(const Number *a, const Number *b)
     checkNumber(b, "divNumber(NULL)\n");
     checkKind(a);
     checkKind(b);
+    if (a->kind == WORD || b->kind == WORD)
+        return arithWordNumber(WORD_DIV, a, b, divNumber);
     switch (a->kind * 8 + b->kind) {
     case REAL * 8 + REAL:
         return wrapNumberReal(divReal(getNumberReal(a), getNumberReal(b)));
@@ -324,6 +353,8 @@ Number *addNumber(const Number *a, const Number *b)
     checkNumber(b, "addNumber(NULL)\n");
     checkKind(a);
     checkKind(b);
+    if (a->kind == WORD || b->kind == WORD)
+        return arithWordNumber(WORD_ADD, a, b, addNumber);
     switch (a->kind * 8 + b->kind) {
     case REAL * 8 + REAL:
         return wrapNumberReal(addReal(getNumberReal(a), getNumberReal(b)));
@@ -352,6 +383,8 @@ Number *subNumber(const Number *a, const Number *b)
     checkNumber(b, "subNumber(NULL)\n");
     checkKind(a);
     checkKind(b);
+    if (a->kind == WORD || b->kind == WORD)
+        return arithWordNumber(WORD_SUB, a, b, subNumber);
     switch (a->kind * 8 + b->kind) {
     case REAL * 8 + REAL:
         return wrapNumberReal(subReal(getNumberReal(a), getNumberReal(b)));

@@ -272,10 +272,14 @@ TEST(CliSession, PrintsDisplayOrValues)
          emptyLevels(3, 2) + row("1: ", "42", 10), "", 0},
         {"no rows prints nothing", {"--rows", "0"}, "1\n", "", "", 0},
         {"no cols prints empty rows", {"--cols", "0"}, "1\n", std::string(8, '\n'), "", 0},
-        {"hexadecimal base", {"--base", "hex", "--values"}, "ff 1 +", "0x100\n", "", 0},
-        {"attached option value", {"--base=hex", "--values"}, "ff\n", "0xff\n", "", 0},
-        {"octal base", {"--base", "oct", "--values"}, "17 1 +", "020\n", "", 0},
-        {"binary base", {"--base", "bin", "--values"}, "101 1 +", "110\n", "", 0},
+        {"hexadecimal base", {"--base", "hex", "--values"}, "ff 1 +", "#100h\n", "", 0},
+        {"attached option value", {"--base=hex", "--values"}, "ff\n", "#ffh\n", "", 0},
+        {"octal base", {"--base", "oct", "--values"}, "17 1 +", "#20o\n", "", 0},
+        {"binary base", {"--base", "bin", "--values"}, "101 1 +", "#110b\n", "", 0},
+        {"a word size", {"--base", "hex", "--word-size", "8", "--values"}, "ff 1+7f 1+",
+         "#0h\n#80h\n", "", 0},
+        {"unsigned words", {"--unsigned", "--values"}, "#-1d", "#18446744073709551615d\n", "", 0},
+
         {"decimal base", {"--base", "dec", "--values"}, "0.5 0.25 +", "0.75\n", "", 0},
         {"radians by default", {"--values"}, "90 sin\n", "0.893996663600558\n", "", 0},
         {"radians", {"--angle", "rad", "--values"}, "90 sin\n", "0.893996663600558\n", "", 0},
@@ -406,7 +410,7 @@ std::vector<std::string> namesBeginning(const std::string &folder, const std::st
     return names;
 }
 
-const std::string head = "vexa-stack 2\nmodes base=dec angle=rad coords=rect lcd=long format=std\n";
+const std::string head = "vexa-stack 3\nmodes base=dec angle=rad coords=rect lcd=long format=std word=twos:64\n";
 
 struct StateCase {
     const char *name;
@@ -429,10 +433,13 @@ TEST(CliState, ScriptsShareTheSavedStack)
          {"--values", "-e", "dup *"}, "3\n16\n", "", 0, head + "0x1.8p+1\n0x1p+4\nend\n"},
         {"the file's modes hold", "vexa-stack 1\nmodes base=hex format=fix:2\n255\nend\n",
          {"--values"}, "0xff\n", "", 0,
-         "vexa-stack 2\nmodes base=hex angle=rad coords=rect lcd=long format=fix:2\n0x1.fep+7\nend\n"},
+         "vexa-stack 3\nmodes base=hex angle=rad coords=rect lcd=long format=fix:2 word=twos:64\n0x1.fep+7\nend\n"},
         {"modes given on the command line win", "vexa-stack 1\nmodes base=hex angle=deg\n255\nend\n",
          {"--base", "dec", "--values"}, "255\n", "", 0,
-         "vexa-stack 2\nmodes base=dec angle=deg coords=rect lcd=long format=std\n0x1.fep+7\nend\n"},
+         "vexa-stack 3\nmodes base=dec angle=deg coords=rect lcd=long format=std word=twos:64\n0x1.fep+7\nend\n"},
+        {"a smaller word size cuts the file's words", "vexa-stack 3\nmodes base=hex\nw 0x1ff\nend\n",
+         {"--word-size", "8", "--values"}, "#ffh\n", "", 0,
+         "vexa-stack 3\nmodes base=hex angle=rad coords=rect lcd=long format=std word=twos:8\nw 0xff\nend\n"},
         {"a typed quit still saves", nullptr, {"--values", "-e", "7 quit 8"}, "7\n", "", 0,
          head + "0x1.cp+2\nend\n"},
         {"an error is reported and the stack saved", nullptr, {"--values", "-e", "1 +"}, "1\n",
@@ -443,7 +450,7 @@ TEST(CliState, ScriptsShareTheSavedStack)
          {"--values", "-e", "@x >>y"}, "1\n", "", 0,
          head + "0x1p+0\nvar x\n0x1p+1\nvar y\n0x1p+1\nend\n"},
         {"a newer file is put aside", "vexa-stack 9\nmodes\nvar x\n2\nend\n", {"--values", "-e", "5"},
-         "5\n", "version 9 is newer than this vexa reads (1 to 2)); it was put aside", 1,
+         "5\n", "version 9 is newer than this vexa reads (1 to 3)); it was put aside", 1,
          head + "0x1.4p+2\nend\n"},
     };
     for (const StateCase &c : cases) {
@@ -569,6 +576,9 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2)
         {"memory without a size", {"--memory"}, "--memory"},
         {"memory in a unit unknown", {"--memory", "5T"}, "5T"},
         {"memory negative", {"--memory=-1"}, "-1"},
+        {"a word size beyond 64", {"--word-size", "65"}, "'65'"},
+        {"a word size of 0", {"--word-size=0"}, "'0'"},
+        {"a word size of no digits", {"--word-size", "x8"}, "'x8'"},
     };
     for (const UsageCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -113,7 +113,7 @@ TEST(Commands, MainPaths)
         {"inverse of a complex matrix pivots on the larger element too",
          "1e-20 0cplx 1 1 1 2 2matrix inv ", {"[ (-1, -0) (1, 0)  \n(1, 0) (-1e-20, -0) ]"}},
         {"operator enters the line first", "2 3sqrt+", {"3.73205080756888"}},
-        {"hexadecimal operands", "ff 1+", {"0x100"}, "", inHex},
+        {"hexadecimal operands", "ff 1+", {"#100h"}, "", inHex},
         {"abs of a real", "3neg abs ", {"3"}},
         {"abs of a complex is its modulus", "3 4cplx abs ", {"5"}},
         {"abs of a matrix is its Frobenius norm", "3 4 1 2matrix abs ", {"5"}},

@@ -89,7 +89,7 @@ TEST(CommandLookup, EveryNameFindsItsOwnEntry)
             EXPECT_EQ(findCommand(entry->name, &matches), entry) << entry->name;
             EXPECT_EQ(matches, 1) << entry->name;
         }
-    EXPECT_EQ(named, 48);
+    EXPECT_EQ(named, 67);
 }
 
 // The shortest unique form of every name, in table order: it finds the name,
@@ -110,6 +110,11 @@ TEST(CommandLookup, ShortestForms)
         {"o", "over"},   {"rot", "rot"},      {"unr", "unrot"}, {"roll", "roll"},
         {"rolld", "rolld"}, {"pic", "pick"},  {"dep", "depth"}, {"ni", "nip"},
         {"pu", "purge"}, {"v", "vars"},
+        {"ban", "band"},   {"bo", "bor"},     {"bx", "bxor"},   {"bn", "bnot"},
+        {"bsl", "bsl"},    {"bsr", "bsr"},    {"basr", "basr"}, {"brl", "brl"},
+        {"brr", "brr"},    {"bsln", "bsln"},  {"bsrn", "bsrn"}, {"basrn", "basrn"},
+        {"brln", "brln"},  {"brrn", "brrn"},  {"r>", "r>b"},    {"b>", "b>r"},
+        {"w", "wsize"},    {"uns", "unsigned"}, {"tw", "twos"},
     };
     for (const auto &form : forms) {
         SCOPED_TRACE(form[0]);
@@ -170,7 +175,7 @@ TEST(CommandLookup, PrefixesWholeNamesAndCase)
         {"d", nullptr, 4},        // dup, drop, det, depth
         {"a", nullptr, 5},        // asin, acos, atan, abs, arg
         {"n", nullptr, 3},        // neg, nroot, nip
-        {"t", nullptr, 3},        // tan, tenx, trn
+        {"t", nullptr, 4},        // tan, tenx, trn, twos
         {"matri", "matrix", 1},
         {"qui", "quit", 1},
         {"quitx", nullptr, 0},    // longer than every name
@@ -301,26 +306,26 @@ TEST(EnterText, NumbersThenNames)
         {"name alone", DECIMAL, "pi", {"3.14159265358979"}, ""},
         {"hex whole name", HEXADECIMAL, "cos", {}, "cos Error: Too few Arguments."},
         {"hex unique prefix", HEXADECIMAL, "dro", {}, "Drop Error: Too few Arguments."},
-        {"hex digits alone are a number", HEXADECIMAL, "f", {"0xf"}, ""},
-        {"hex digits then a name", HEXADECIMAL, "ffneg", {"-0xff"}, ""},
-        {"hex digits then an unknown name", HEXADECIMAL, "2abz", {"0x2ab"}, "z: Unrecognized command."},
-        {"hex ambiguous prefix of digits", HEXADECIMAL, "de", {"0xde"}, ""},
+        {"hex digits alone are a number", HEXADECIMAL, "f", {"#fh"}, ""},
+        {"hex digits then a name", HEXADECIMAL, "ffneg", {"#ffffffffffffff01h"}, ""},
+        {"hex digits then an unknown name", HEXADECIMAL, "2abz", {"#2abh"}, "z: Unrecognized command."},
+        {"hex ambiguous prefix of digits", HEXADECIMAL, "de", {"#deh"}, ""},
         {"hex ambiguous prefix", HEXADECIMAL, "dep", {"0x0"}, ""},
-        {"hex exponent is a digit", HEXADECIMAL, "1e+", {"0x1e"}, "+: Unrecognized command."},
+        {"hex exponent is a digit", HEXADECIMAL, "1e+", {"#1eh"}, "+: Unrecognized command."},
         {"hex name without a digit", HEXADECIMAL, "pi", {"0x3"}, ""},
-        {"hex sign", HEXADECIMAL, "-1f", {"-0x1f"}, ""},
+        {"hex sign", HEXADECIMAL, "-1f", {"#ffffffffffffffe1h"}, ""},
         {"dc's sign", DECIMAL, "_4.5", {"-4.5"}, ""},
-        {"dc's sign in hex", HEXADECIMAL, "_ff", {"-0xff"}, ""},
+        {"dc's sign in hex", HEXADECIMAL, "_ff", {"#ffffffffffffff01h"}, ""},
         {"dc's sign alone is a name", DECIMAL, "_", {}, "_: Unrecognized command."},
         {"sign before a name is no number", HEXADECIMAL, "-x", {}, "Error: Cannot read number."},
         {"hexadecimal floating form", DECIMAL, "0x1.8p+1", {"3"}, ""},
         {"hexadecimal floating form in binary", BINARY, "-0x1p+2", {"-100"}, ""},
-        {"hexadecimal without its exponent", HEXADECIMAL, "0x1p", {"0x1"}, "p: Ambigious command name."},
+        {"hexadecimal without its exponent", HEXADECIMAL, "0x1p", {"#1h"}, "p: Ambigious command name."},
         {"NaN", DECIMAL, "NaN", {"NaN"}, ""},
         {"Infinity in hex", HEXADECIMAL, "Infinity", {"Infinity"}, ""},
         {"Infinity then a name", DECIMAL, "-Infinityinv", {"NaN"}, ""},
-        {"binary stops at 2", BINARY, "1012", {"101"}, "2: Unrecognized command."},
-        {"octal stops at 8", OCTAL, "78", {"07"}, "8: Unrecognized command."},
+        {"binary stops at 2", BINARY, "1012", {"#101b"}, "2: Unrecognized command."},
+        {"octal stops at 8", OCTAL, "78", {"#7o"}, "8: Unrecognized command."},
         {"octal 9 is a name", OCTAL, "9", {}, "9: Unrecognized command."},
     };
     for (const EnterCase &c : cases) {
@@ -434,7 +439,7 @@ TEST(Buttons, CommandButtonsEnterTheLineFirst)
             EXPECT_EQ(getErrorText(), pushedError);
             checked++;
         }
-    EXPECT_EQ(checked, 45);
+    EXPECT_EQ(checked, 64);
 }
 
 TEST(Buttons, DropLeavesTheLineAndDelNeverDrops)

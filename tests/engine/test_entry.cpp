@@ -45,9 +45,10 @@ void typeText(const std::string &text)
 // build catches any read past the terminating NUL.
 struct Reading {
     bool read;
-    double value;
-    signed char type;
+    double value;      // of a word, its bits
+    signed char type;  // REAL_FINITE for a word
     int consumed;
+    int32_t kind;
 };
 
 Reading readText(const std::string &text)
@@ -57,8 +58,12 @@ Reading readText(const std::string &text)
     int consumed = -1;
     Number *n = readNumber(copy, &consumed);
     free(copy);
-    Reading reading = {n != nullptr, 0.0, 0, consumed};
-    if (n) {
+    Reading reading = {n != nullptr, 0.0, 0, consumed, n ? n->kind : 0};
+    if (n && n->kind == WORD) {
+        reading.value = static_cast<double>(getNumberWord(n)->bits);
+        reading.type = REAL_FINITE;
+        freeNumber(n);
+    } else if (n) {
         EXPECT_EQ(n->kind, REAL);
         reading.value = getNumberReal(n)->value;
         reading.type = getNumberReal(n)->type;
@@ -231,6 +236,7 @@ TEST(Entry, ReadNumberInEachBase)
         if (!row.read)
             continue;
         EXPECT_EQ(reading.type, REAL_FINITE);
+        EXPECT_EQ(reading.kind, row.base == DECIMAL ? REAL : WORD);
         EXPECT_DOUBLE_EQ(reading.value, row.value);
         EXPECT_EQ(reading.consumed, row.consumed);
     }
@@ -337,12 +343,13 @@ TEST(Entry, ReadLongestDigitStrings)
         signed char type;
         double value;
     };
+    // Digits beyond a word keep their low bits: all ones in every base.
+    const double allOnes = 18446744073709551615.0;
     const Row rows[] = {
         {"decimal", DECIMAL, std::string(ENTRY_MAX, '9'), REAL_INFINITY, 0},
-        {"hexadecimal", HEXADECIMAL, "0x" + std::string(ENTRY_MAX - 2, 'f'), REAL_INFINITY, 0},
-        {"octal", OCTAL, std::string(ENTRY_MAX, '7'), REAL_INFINITY, 0},
-        // 2^1022 - 1 rounds to 2^1022, still below the largest double.
-        {"binary", BINARY, std::string(ENTRY_MAX, '1'), REAL_FINITE, std::ldexp(1.0, 1022)},
+        {"hexadecimal", HEXADECIMAL, "0x" + std::string(ENTRY_MAX - 2, 'f'), REAL_FINITE, allOnes},
+        {"octal", OCTAL, std::string(ENTRY_MAX, '7'), REAL_FINITE, allOnes},
+        {"binary", BINARY, std::string(ENTRY_MAX, '1'), REAL_FINITE, allOnes},
         {"binary leading zeros", BINARY, std::string(ENTRY_MAX - 1, '0') + "1", REAL_FINITE, 1},
     };
     for (const Row &row : rows) {
@@ -369,7 +376,7 @@ TEST(Entry, ReadStopsAtTheTerminatingNul)
     setBaseMode(BINARY);
     Number *n = readNumber(binaryText, &consumed);
     ASSERT_NE(n, nullptr);
-    EXPECT_EQ(getNumberReal(n)->value, 2.0);
+    EXPECT_EQ(getNumberWord(n)->bits, 2u);
     EXPECT_EQ(consumed, 2);
     freeNumber(n);
 }

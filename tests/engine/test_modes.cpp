@@ -33,7 +33,8 @@ TEST(Modes, TextOfEveryCombination)
                 setRadixMode(r.mode);
                 setPolarMode(p.mode);
                 setBaseMode(b.mode);
-                std::string expected = std::string(r.word) + p.word + b.word;
+                std::string expected = std::string(r.word) + p.word + b.word +
+                                       (b.mode == DECIMAL ? "" : "   64 bits signed");
                 SCOPED_TRACE(expected);
                 EXPECT_EQ(getRadixMode(), r.mode);
                 EXPECT_EQ(getPolarMode(), p.mode);
@@ -44,12 +45,12 @@ TEST(Modes, TextOfEveryCombination)
                 EXPECT_EQ(text, expected);
                 longest = std::max(longest, text.size());
             }
-    EXPECT_EQ(longest, 36u);
+    EXPECT_EQ(longest, 53u);
 
     setRadixMode(DEGREES);
     setPolarMode(POLAR);
     setBaseMode(HEXADECIMAL);
-    EXPECT_EQ(std::string(printModes()).size(), 30u);
+    EXPECT_EQ(std::string(printModes()).size(), 47u);
 }
 
 TEST(Modes, TextIsOverwrittenInPlace)
@@ -58,7 +59,7 @@ TEST(Modes, TextIsOverwrittenInPlace)
     setBaseMode(BINARY);
     const char *second = printModes();
     EXPECT_EQ(first, second);
-    EXPECT_STREQ(second, " Radians   Rectangular   Binary");
+    EXPECT_STREQ(second, " Radians   Rectangular   Binary   64 bits signed");
 }
 
 TEST(Modes, TheFormatShowsWhenItIsNotStandard)
@@ -124,7 +125,7 @@ TEST(Modes, InvalidPiecesAreReportedAndLeftOut)
     } rows[] = {
         {"base 3", RECTANGULAR, 3, " Radians   Rectangular   ", "invalid Base mode\n"},
         {"polar 0", 0, DECIMAL, " Radians   Decimal", "invalid Polar mode\n"},
-        {"polar given a base value", OCTAL, OCTAL, " Radians   Octal", "invalid Polar mode\n"},
+        {"polar given a base value", OCTAL, OCTAL, " Radians   Octal   64 bits signed", "invalid Polar mode\n"},
         {"both", 512, DEGREES, " Radians   ", "invalid Polar mode\ninvalid Base mode\n"},
     };
     for (const auto &row : rows) {

@@ -34,6 +34,10 @@ bool sameBits(const Number *a, const Number *b, std::string *where)
     };
     if (a->kind == REAL)
         return sameReal(getNumberReal(a), getNumberReal(b));
+    if (a->kind == WORD) {
+        *where = "word";
+        return getNumberWord(a)->bits == getNumberWord(b)->bits;
+    }
     if (a->kind == COMPLEX)
         return sameReal(getNumberCmplx(a)->re, getNumberCmplx(b)->re) &&
                sameReal(getNumberCmplx(a)->im, getNumberCmplx(b)->im);
@@ -78,6 +82,7 @@ Number *nestedMatrix(int depth, Number *inner)
 struct Modes {
     int base, angle, coords, lcd;
     int format = STANDARD, digits = 0;
+    int wordSize = WORD_SIZE_DEFAULT, wordUnsigned = 0;
 };
 constexpr Modes defaultModes = {DECIMAL, RADIANS, RECTANGULAR, LONG_LCD};
 
@@ -88,6 +93,8 @@ void setModes(const Modes &m)
     setPolarMode(m.coords);
     setShortLCD(m.lcd);
     setFormatMode(m.format, m.digits);
+    setWordSize(m.wordSize);
+    setWordUnsigned(m.wordUnsigned);
 }
 
 void expectModes(const Modes &m)
@@ -98,6 +105,8 @@ void expectModes(const Modes &m)
     EXPECT_EQ(getDisplayMode(), m.lcd);
     EXPECT_EQ(getFormatMode(), m.format);
     EXPECT_EQ(getFormatDigits(), m.digits);
+    EXPECT_EQ(getWordSize(), m.wordSize);
+    EXPECT_EQ(isWordUnsigned(), m.wordUnsigned);
 }
 
 struct RoundTrip {
@@ -160,6 +169,17 @@ const RoundTrip roundTrips[] = {
                                       makeRealNumber(42.0)};
      }},
     {"an empty Stack", {BINARY, DEGREES, POLAR, SHORT_LCD}, [] { return std::vector<Number *>{}; }},
+    {"words of 64 bits, every bit", {HEXADECIMAL, RADIANS, RECTANGULAR, LONG_LCD},
+     [] {
+         return std::vector<Number *>{newWordNumber(~uint64_t(0)), newWordNumber(uint64_t(1) << 63),
+                                      newWordNumber(0), newWordNumber(0x0123456789abcdef)};
+     }},
+    {"unsigned words of 13 bits and a matrix of words", {DECIMAL, RADIANS, RECTANGULAR, LONG_LCD, FIXED, 2, 13, 1},
+     [] {
+         return std::vector<Number *>{
+             newWordNumber(0x1fff), newWordNumber(0x1000), makeRealNumber(2.5),
+             wrapNumberMatrix(matrixOf(1, 2, {newWordNumber(5), makeRealNumber(-1.0)}))};
+     }},
     {"100000 entries", defaultModes,
      [] {
          std::vector<Number *> v;
@@ -236,6 +256,8 @@ const ScriptText scriptTexts[] = {
      {"2.5", "-0.001", "7"}},
     {"modes in any order, some left out", "vexa-stack 1\nmodes angle=deg base=hex\n26\nend\n",
      {HEXADECIMAL, DEGREES, RECTANGULAR, LONG_LCD}, {"0x1a"}},
+    {"words and the word mode", "vexa-stack 3\nmodes base=bin word=unsigned:8\nw 0xa5\n7\nend\n",
+     {BINARY, RADIANS, RECTANGULAR, LONG_LCD, STANDARD, 0, 8, 1}, {"#1010_0101b", "111"}},
     {"a format with its digits", "vexa-stack 1\nmodes format=sci:3\n1234\nend\n",
      {DECIMAL, RADIANS, RECTANGULAR, LONG_LCD, SCIENTIFIC, 3}, {"1.234e+03"}},
     {"a mode this version does not know", "vexa-stack 1\nmodes base=oct colour=red\n8\nend\n",
@@ -278,8 +300,14 @@ const std::string head = "vexa-stack 1\nmodes base=dec\n";
 const BadText badTexts[] = {
     {"an empty text", "", "line 1: the file ends early"},
     {"another format", "hello world\n", "line 1: not a vexa stack file"},
-    {"a later version", "vexa-stack 3\nmodes\nend\n", "line 1: version 3 is newer than this vexa"},
+    {"a later version", "vexa-stack 4\nmodes\nend\n", "line 1: version 4 is newer than this vexa"},
     {"no such version", "vexa-stack 0\nmodes\nend\n", "line 1: version 0 is not one this vexa"},
+    {"a word in a version 2 file", "vexa-stack 2\nmodes\nw 0x1\nend\n", "line 3: \"w\" is not a value"},
+    {"a word beyond its size", "vexa-stack 3\nmodes word=twos:8\nw 0x100\nend\n",
+     "line 3: \"0x100\" is not a word"},
+    {"a word of no digits", "vexa-stack 3\nmodes\nw 0x\nend\n", "line 3: \"0x\" is not a word"},
+    {"a word size beyond 64", "vexa-stack 3\nmodes word=twos:65\nend\n", "\"word=twos:65\" is no mode"},
+    {"a word mode without a size", "vexa-stack 3\nmodes word=unsigned\nend\n", "\"word=unsigned\" is no mode"},
     {"no modes line", "vexa-stack 1\n1\nend\n", "line 2: the second line must be the modes line"},
     {"a mode with a bad value", "vexa-stack 1\nmodes base=ten\nend\n", "line 2: \"base=ten\" is no mode"},
     {"a format without its digits", "vexa-stack 1\nmodes format=fix\nend\n", "line 2: \"format=fix\" is no mode"},

@@ -396,7 +396,7 @@ TEST(Variables, SavedWithTheStack)
 {
     typeText("1 >>b 2 3cplx >>a 5 6 2 1matrix >>m 0 0/>>n 7 ");
     std::string text = writtenText();
-    EXPECT_EQ(text.rfind("vexa-stack 2\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("vexa-stack 3\n", 0), 0u) << text;
     EXPECT_NE(text.find("0x1.cp+2\nvar a\nc 0x1p+1 0x1.8p+1\nvar b\n0x1p+0\nvar m\nm 1 2\n"),
               std::string::npos)
         << text;
@@ -445,8 +445,8 @@ TEST(Variables, BadFilesChangeNothing)
          "line 4: a variable cannot begin inside a value"},
         {"variables in the first version", "vexa-stack 1\nmodes\nvar x\n1\nend\n",
          "line 3: \"var\" is not a value"},
-        {"a newer version", "vexa-stack 3\nmodes\nend\n",
-         "line 1: version 3 is newer than this vexa reads (1 to 2)"},
+        {"a newer version", "vexa-stack 4\nmodes\nend\n",
+         "line 1: version 4 is newer than this vexa reads (1 to 3)"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

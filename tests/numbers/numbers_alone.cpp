@@ -30,6 +30,8 @@ int getRadixMode(void) { return radixMode; }
 int getPolarMode(void) { return polarMode; }
 int getFormatMode(void) { return formatMode; }
 int getFormatDigits(void) { return formatDigits; }
+int getWordSize(void) { return 64; }
+int isWordUnsigned(void) { return 0; }
 int numCols = 0;
 void setError(const char *text) { lastError = text; }
 void setTypeError(const char *name) { lastError = std::string(name) + " (type)"; }

@@ -184,7 +184,7 @@ TEST_F(HelpWindowsTest, BothWindowsOpenTogetherAndTheCalculatorKeepsWorking)
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
     pressKey(server, "ctrl+x");
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "0x5")) << lcdDump(server, app);
-    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"))
+    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal   64 bits signed"))
         << modeLineText(server, app);
     EXPECT_EQ(appStderr(app), "");
 }

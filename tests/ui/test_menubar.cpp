@@ -35,9 +35,9 @@ struct ModeItem {
     const char *level1;
 };
 const ModeItem modeItems[] = {
-    {"Hex", {3, 0, 3}, "ctrl+x", " Radians   Rectangular   Hexidecimal", "0xff", "(0x0, 0x1)"},
-    {"Octal", {3, 0, 1}, "ctrl+o", " Radians   Rectangular   Octal", "0377", "(00, 01)"},
-    {"Binary", {3, 0, 0}, "ctrl+b", " Radians   Rectangular   Binary", "11111111", "(0, 1)"},
+    {"Hex", {3, 0, 3}, "ctrl+x", " Radians   Rectangular   Hexidecimal   64 bits signed", "0xff", "(0x0, 0x1)"},
+    {"Octal", {3, 0, 1}, "ctrl+o", " Radians   Rectangular   Octal   64 bits signed", "0377", "(00, 01)"},
+    {"Binary", {3, 0, 0}, "ctrl+b", " Radians   Rectangular   Binary   64 bits signed", "11111111", "(0, 1)"},
     {"Decimal", {3, 0, 2}, "ctrl+d", START_MODES, "255", "(0, 1)"},
     {"Polar", {3, 2, 1}, "ctrl+p", " Radians   Polar   Decimal", "255", "(1, 1.5707963267949)"},
     {"Degrees", {3, 1, 0}, "ctrl+g", " Degrees   Polar   Decimal", "255", "(1, 90)"},
@@ -215,7 +215,7 @@ TEST_F(MenuBarTest, AcceleratorsWorkFromAnywhereInTheMainWindow)
         const char *modeText;
     };
     const Place places[] = {
-        {"lcdDA", "ctrl+x", " Radians   Rectangular   Hexidecimal"},
+        {"lcdDA", "ctrl+x", " Radians   Rectangular   Hexidecimal   64 bits signed"},
         {"modeDisplay", "ctrl+d", START_MODES},
         {"Buttons", "ctrl+g", " Degrees   Rectangular   Decimal"},
         {"menu", "ctrl+a", START_MODES},
@@ -240,7 +240,7 @@ TEST_F(MenuBarTest, AcceleratorsWorkFromAnywhereInTheMainWindow)
 TEST_F(MenuBarTest, TheBarsKeysWorkOverEveryPartWithTheLocksOn)
 {
     start();
-    const char *hex = " Radians   Rectangular   Hexidecimal";
+    const char *hex = " Radians   Rectangular   Hexidecimal   64 bits signed";
     // Each lock is toggled on before its picks and off after them.
     for (const char *lock : {static_cast<const char *>(nullptr), "Caps_Lock", "Num_Lock"}) {
         if (lock) {
@@ -380,7 +380,7 @@ TEST_F(MenuBarTest, ClearEmptiesTheDisplayAndKeepsTheModes)
 {
     start();
     ASSERT_TRUE(pressKey(server, "ctrl+x"));
-    ASSERT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"))
+    ASSERT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal   64 bits signed"))
         << modeLineText(server, app);
     const std::vector<std::string> empty = {"8:", "7:", "6:", "5:", "4:", "3:", "2:", "1:"};
     struct Session {
@@ -403,12 +403,12 @@ TEST_F(MenuBarTest, ClearEmptiesTheDisplayAndKeepsTheModes)
             ASSERT_EQ(pickItem(server, app, {0, -1, 0}, Pick::Clicks), "");
         EXPECT_TRUE(waitForLCDText(server, app, empty)) << lcdDump(server, app);
         EXPECT_EQ(readLCD(server, app).cursorColumn, -1);
-        EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"))
+        EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal   64 bits signed"))
             << modeLineText(server, app);
     }
     pointAt("lcdDA");
     typeText(server, "10\n");
-    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "0x10")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "#10h")) << lcdDump(server, app);
 }
 
 // Quit ends the program at once with status 0, by its accelerator or the menu.

@@ -155,17 +155,17 @@ TEST_F(SessionTest, AKillAfterAnIdleMomentLosesNothing)
 {
     startHere();
     pickItem(server, app, {3, 0, 3}, Pick::Clicks); // Options -> Base -> Hexadecimal
-    ASSERT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"))
+    ASSERT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal   64 bits signed"))
         << modeLineText(server, app);
     clickWidget(server, app, "lcdDA");
     typeText(server, "ff 1+");
-    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "0x100")) << lcdDump(server, app);
-    ASSERT_TRUE(waitForSaved(file, "\n0x1p+8\n")) << readFileText(file);
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "#100h")) << lcdDump(server, app);
+    ASSERT_TRUE(waitForSaved(file, "\nw 0x100\n")) << readFileText(file);
     kill(app->pid, SIGKILL);
     expectExit(128 + SIGKILL);
     startHere();
-    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "0x100")) << lcdDump(server, app);
-    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal"))
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "#100h")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal   64 bits signed"))
         << modeLineText(server, app);
 }
 
@@ -337,7 +337,7 @@ TEST_F(SessionTest, AFirstWindowHoldsTheFileFromItsStart)
     sendDeleteWindow(server, app);
     expectExit();
     std::string saved = readFileText(file);
-    EXPECT_NE(saved.find("\nmodes base=dec angle=rad coords=rect lcd=long format=std\n0x1.4p+2\nend\n"),
+    EXPECT_NE(saved.find("\nmodes base=dec angle=rad coords=rect lcd=long format=std word=twos:64\n0x1.4p+2\nend\n"),
               std::string::npos)
         << saved;
     EXPECT_EQ(saved.find("0x1.5p+5"), std::string::npos) << saved; // no 42
