@@ -519,7 +519,7 @@ TEST_F(MenuBarTest, TheItemsKeysAreNoServerGrabs)
         else
             EXPECT_EQ(refused, 0);
     }
-    const char *hex = " Radians   Rectangular   Hexidecimal";
+    const char *hex = " Radians   Rectangular   Hexidecimal   64 bits signed";
     ASSERT_TRUE(pressKey(server, "ctrl+x"));
     EXPECT_TRUE(waitForModeLine(server, app, hex)) << modeLineText(server, app);
     // In a help window the main window's keys do nothing, as a grab on the
