@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <X11/keysym.h>
 
 #include "engine/catalogue.h"
 #include "engine/commands.h"
@@ -96,6 +97,21 @@ TEST(Variables, TypedForms)
         {"constants", "@c @qe ", {"299792458", "1.602176634e-19"}, {}},
     };
     runSessions(rows);
+}
+
+// The window's keys, each with its own keysym (a printable key's is its
+// character): the signs after a leading ">" and an underscore in a name are
+// characters of the line, not operators or a change of sign.
+TEST(Variables, KeysOfTheFormsOnTheEntryLine)
+{
+    auto press = [](const std::string &keys) {
+        for (char c : keys)
+            handleKeysym(c == '\n' ? XK_Return : static_cast<unsigned long>(c), c);
+    };
+    press("5\n>>my_var\n2\n>*my_var\n@my_var\n>-b_\n");
+    EXPECT_STREQ(getErrorText(), ">-b_ Error: Undefined name.");
+    EXPECT_EQ(stackTexts(), Texts({"2", "10"}));
+    EXPECT_EQ(variableTexts(), Texts({"my_var=10"}));
 }
 
 // Each row types a set-up, then the failing input: the message is set, and

@@ -1,13 +1,17 @@
 // The Variables menu as a person uses it: the items that follow every store
 // and purge, a recall by choosing an item and a store by Shift-choosing it,
 // the Store... and Purge... dialogs, the first 50 of 10^5 variables with
-// More... and the list, and vars and a bare purge typed into the display.
+// More... and the list, vars and a bare purge typed into the display, and
+// every change saved with the stack.
 
 #include "tests/ui/uitest.h"
 #include "tests/ui/menudriver.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -205,6 +209,37 @@ TEST_F(VariablesMenuTest, ManyVariablesShowFiftyAndMore)
     typeIntoDisplay(server, app, "purge\n");
     EXPECT_NE(waitForWindowTitled(server, "Purge"), 0u) << "a bare purge opens no dialog";
     EXPECT_EQ(appStderr(app), "");
+}
+
+// Whether the file comes to hold piece (present) or not to (absent): the save
+// after an idle moment comes whenever the machine's load lets it.
+bool waitForFile(const std::string &file, const std::string &piece, bool present)
+{
+    for (int waited = 0; waited < 15000; waited += 20) {
+        std::ifstream in(file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if ((text.find(piece) != std::string::npos) == present)
+            return true;
+        usleep(20 * 1000);
+    }
+    return false;
+}
+
+// What the keys, the menu and the dialogs change is saved with the stack.
+TEST_F(VariablesMenuTest, ChangesAreSaved)
+{
+    std::string file = stateFile("vexa-stack 1\nmodes\n5\nend\n");
+    ASSERT_NE(file, "");
+    start({"-state", file});
+    typeIntoDisplay(server, app, ">>x\n");
+    EXPECT_TRUE(waitForFile(file, "var x\n0x1.4p+2\n", true));
+    typeIntoDisplay(server, app, "7\n");
+    ASSERT_EQ(pickItem(server, app, VARIABLES_ITEM, Pick::Clicks), "");
+    ASSERT_TRUE(answerDialog(server, "Store", "y"));
+    EXPECT_TRUE(waitForFile(file, "var y\n0x1.cp+2\n", true));
+    ASSERT_EQ(pickItem(server, app, {VARIABLES_ITEM.bar, -1, 1}, Pick::Clicks), "");
+    ASSERT_TRUE(answerDialog(server, "Purge", "x"));
+    EXPECT_TRUE(waitForFile(file, "var x\n", false));
 }
 
 } // namespace
