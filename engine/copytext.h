@@ -1,7 +1,8 @@
 // What Edit -> Copy puts on CLIPBOARD, without a window: the marked block's
-// text, or with no block level 1's value as the LCD shows it in its long form
-// (a matrix's rows joined by "\n"). It reads the grid (engine/lcdgrid) and the
-// Stack and changes neither; owning CLIPBOARD is the window's (ui/selection).
+// text as the screen shows it, or with no block level 1's value in the text
+// that reads back to it bit for bit (engine/valuetext), whatever the display
+// format. It reads the grid (engine/lcdgrid) and the Stack and changes
+// neither; owning CLIPBOARD is the window's (ui/selection).
 #pragma once
 #include "engine/selectionblock.h"
 

@@ -23,17 +23,20 @@ bool sameReal(const Real *a, const Real *b)
     return a->type != REAL_FINITE || memcmp(&a->value, &b->value, sizeof(double)) == 0;
 }
 
-// The fewest significant digits (1 to 17) of x whose text reads back to x.
+// The shortest text of 1 to 17 significant digits of x that reads back to x:
+// the fewest digits, unless more of them drop the exponent ("10", not the
+// "1e+01" of one digit).
 void appendShortestDecimal(std::string *out, double x)
 {
     char text[40];
+    char best[40] = "";
     for (int digits = 1; digits <= 17; digits++) {
         snprintf(text, sizeof text, "%.*g", digits, x);
         double back = strtod(text, nullptr);
-        if (memcmp(&back, &x, sizeof x) == 0)
-            break;
+        if (memcmp(&back, &x, sizeof x) == 0 && (!best[0] || strlen(text) < strlen(best)))
+            memcpy(best, text, sizeof text);
     }
-    *out += text;
+    *out += best;
 }
 
 void appendReal(std::string *out, const Real *r)

@@ -312,10 +312,10 @@ struct OperatorWord {
 };
 const OperatorWord operatorWords[] = {{"+", addCmd}, {"-", subCmd}, {"*", mulCmd}, {"/", divCmd}};
 
-bool runOperatorWord(const std::string &text)
+bool runOperatorWord(const char *text)
 {
     for (const OperatorWord &op : operatorWords)
-        if (text == op.word) {
+        if (strcmp(text, op.word) == 0) {
             Command entry = {op.word, nullptr, nullptr, commandCB, op.action};
             commandCB(nullptr, &entry, nullptr);
             return true;
@@ -347,6 +347,45 @@ void readPurgeWords(Reader *r, const Word &command)
         runVariableForm(text.c_str());
     if (hasError())
         failWithErrorLine(r, whole);
+}
+
+// The length of a number at the start of text that an operator follows
+// ("2+", "3+4*" as keys type them), or 0.
+size_t numberBeforeOperator(const char *text)
+{
+    int used = 0;
+    Number *n = readTypedNumber(text, &used);
+    freeNumber(n);
+    if (!n || text[used] == '\0')
+        return 0;
+    char next = text[used];
+    bool isOperator = next == '+' || next == '-' || next == '*' || next == '/';
+    return isOperator ? static_cast<size_t>(used) : 0;
+}
+
+// A word as the entry line enters it, but an operator after a number runs
+// as its key would, and the rest goes on: "3+4*" is 3, +, 4, *. The rest is
+// walked in place, so a long chain costs its length once.
+void enterPlainWord(const std::string &word)
+{
+    const char *text = word.c_str();
+    for (;;) {
+        if (runOperatorWord(text))
+            return;
+        size_t number = numberBeforeOperator(text);
+        if (number == 0) {
+            enterText(text);
+            return;
+        }
+        enterText(std::string(text, number).c_str());
+        if (hasError())
+            return;
+        char op[2] = {text[number], '\0'};
+        runOperatorWord(op);
+        text += number + 1;
+        if (hasError() || *text == '\0')
+            return;
+    }
 }
 
 // A word with no bracket: inside a matrix it must be a number; outside it is
@@ -389,8 +428,7 @@ void readPlainWord(Reader *r, const Word &w)
         return;
     }
     clearError();
-    if (!runOperatorWord(text))
-        enterText(text.c_str());
+    enterPlainWord(text);
     if (hasError())
         failWithErrorLine(r, w);
 }
@@ -484,11 +522,24 @@ int readWords(const char *text, size_t length, const WordsOptions *options,
     return 0;
 }
 
+// The line being typed takes the paste at its cursor, as typing would, and
+// the whole is read: "2" typed, then "0 +" pasted, adds 20.
 void feedWords(const char *text, size_t length)
 {
     static const WordsOptions paste = {true, nullptr};
     clearError();
     holdLCDRedraw();
-    readWords(text, length, &paste, nullptr);
+    if (!hasEntry()) {
+        readWords(text, length, &paste, nullptr);
+    } else {
+        std::string line(getEntryText());
+        size_t cursor = static_cast<size_t>(getEntryCursor());
+        std::string whole = line.substr(0, cursor);
+        whole.append(text, length);
+        whole += line.substr(cursor);
+        clearEntry();
+        readWords(whole.data(), whole.size(), &paste, nullptr);
+    }
+    redrawLCD(); // held: drawn once, now
     releaseLCDRedraw();
 }

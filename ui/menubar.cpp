@@ -61,6 +61,7 @@ static const MenuItem editItems[] = {
     {nullptr, nullptr, nullptr, nullptr, 0},
     {"Copy", "Ctrl<Key>Insert,Shift Ctrl<Key>c", "Ctrl+Insert", copyCB, 0, XK_C},
     {"Paste", "Shift<Key>Insert,Ctrl<Key>v,Shift Ctrl<Key>v", "Shift+Insert", pasteCB, 0, XK_P},
+    {"Paste Keys", nullptr, nullptr, pasteKeysCB, 0, XK_K},
 };
 
 // The variables' own items come before these two (ui/varmenu).
@@ -406,6 +407,11 @@ void copyCB(Widget widget, XtPointer, XtPointer callData)
 void pasteCB(Widget widget, XtPointer, XtPointer callData)
 {
     pasteClipboard(eventTime(widget, callData));
+}
+
+void pasteKeysCB(Widget widget, XtPointer, XtPointer callData)
+{
+    pasteClipboardKeys(eventTime(widget, callData));
 }
 
 // The mode first, then the LCD in the new mode, then the mode line.

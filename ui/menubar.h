@@ -23,6 +23,7 @@ void undoCB(Widget widget, XtPointer clientData, XtPointer callData);
 void redoCB(Widget widget, XtPointer clientData, XtPointer callData);
 void copyCB(Widget widget, XtPointer clientData, XtPointer callData);
 void pasteCB(Widget widget, XtPointer clientData, XtPointer callData);
+void pasteKeysCB(Widget widget, XtPointer clientData, XtPointer callData);
 void baseCB(Widget widget, XtPointer clientData, XtPointer callData);
 void angleCB(Widget widget, XtPointer clientData, XtPointer callData);
 void radixCB(Widget widget, XtPointer clientData, XtPointer callData);

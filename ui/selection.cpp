@@ -1,10 +1,11 @@
 // The LCD's selections. Button 1 marks a block (a click moves the entry cursor),
 // button 3 adjusts a shown block, and the block is owned as PRIMARY from the
 // release on; button 2 pastes PRIMARY, or CLIPBOARD when PRIMARY gives no text,
-// as typed keys. Edit -> Copy owns CLIPBOARD with a copy of the text taken at
-// that moment; Edit -> Paste asks CLIPBOARD first, then PRIMARY. Both
-// selections go through one owner and one receiver. Escape cancels the pastes
-// still arriving.
+// as words (engine/words). Edit -> Copy owns CLIPBOARD with a copy of the text
+// taken at that moment; Edit -> Paste asks CLIPBOARD first, then PRIMARY, as
+// words, and Edit -> Paste Keys the same as typed keys. Both selections go
+// through one owner and one receiver. Escape cancels the pastes still
+// arriving.
 #include "ui/selection.h"
 
 #include <X11/Xatom.h>
@@ -181,6 +182,7 @@ struct PasteRequest {
     PasteSource order;
     int source;         // 0 for the first selection, 1 for the other
     bool asString;      // the request now waiting asks for STRING, else UTF8_STRING
+    bool asKeys;        // the text is typed key by key, else read as words
 };
 
 static bool asksClipboard(const PasteRequest *request)
@@ -210,24 +212,30 @@ static void requestStep(PasteRequest *request)
     receiveSelectionText(getLCDWidget(), selection, target, request->time, receivePaste, request);
 }
 
-static void startPaste(PasteSource order, Time time)
+static void startPaste(PasteSource order, Time time, bool asKeys)
 {
     PasteRequest *request = reinterpret_cast<PasteRequest *>(XtMalloc(sizeof(PasteRequest)));
     request->time = time;
     request->order = order;
     request->source = 0;
     request->asString = false;
+    request->asKeys = asKeys;
     requestStep(request);
 }
 
 void pasteSelection(XButtonEvent *event)
 {
-    startPaste(PRIMARY_FIRST, event->time);
+    startPaste(PRIMARY_FIRST, event->time, false);
 }
 
 void pasteClipboard(Time time)
 {
-    startPaste(CLIPBOARD_FIRST, time);
+    startPaste(CLIPBOARD_FIRST, time, false);
+}
+
+void pasteClipboardKeys(Time time)
+{
+    startPaste(CLIPBOARD_FIRST, time, true);
 }
 
 static void receivePaste(const char *bytes, size_t size, PasteOutcome outcome, void *closure)
@@ -237,7 +245,10 @@ static void receivePaste(const char *bytes, size_t size, PasteOutcome outcome, v
     if (outcome == PASTE_TEXT && bytes[size - 1] == '\0')
         size--;
     if (outcome == PASTE_TEXT && size > 0) {
-        feedKeys(bytes, size);
+        if (request->asKeys)
+            feedKeys(bytes, size);
+        else
+            feedWords(bytes, size);
         XtFree(reinterpret_cast<char *>(request));
         return;
     }

@@ -1,6 +1,6 @@
 // Marking a block of the LCD with the mouse, offering it as PRIMARY, copying
 // to CLIPBOARD, and pasting text from other programs into the calculator as
-// typed keys. The shown block is the LCD's (ui/lcd); this module hands it
+// words (or, by Paste Keys, as typed keys). The shown block is the LCD's (ui/lcd); this module hands it
 // over through setShownBlock and keeps the anchor, the press and the text
 // Copy took. The geometry and the block's text are the
 // engine's (engine/selectionblock), so that they are tested without X.
@@ -16,12 +16,14 @@ void extendSelection(int x, int y);
 void finishSelection(XButtonEvent *event);
 void pasteSelection(XButtonEvent *event);
 
-// Edit -> Copy: the block's text, or without a block level 1's (engine/copytext),
-// owned as CLIPBOARD until another program takes it; the bell when there is
-// nothing to copy. Edit -> Paste: CLIPBOARD as typed keys, or PRIMARY when
-// CLIPBOARD gives no text. time is the event's that asked for it.
+// Edit -> Copy: the block's text, or without a block level 1's value
+// (engine/copytext), owned as CLIPBOARD until another program takes it; the
+// bell when there is nothing to copy. Edit -> Paste: CLIPBOARD as words, or
+// PRIMARY when CLIPBOARD gives no text; Edit -> Paste Keys the same as typed
+// keys. time is the event's that asked for it.
 void copyToClipboard(Time time);
 void pasteClipboard(Time time);
+void pasteClipboardKeys(Time time);
 
 // Escape: every paste still arriving from another program is dropped, nothing
 // of it is typed and the error line says "Error: Interrupted."; the owners

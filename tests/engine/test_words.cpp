@@ -160,11 +160,19 @@ TEST(Words, PasteKeepsItsLastNumberOnTheEntryLine)
         EXPECT_EQ(stackTexts(), c.stack);
         EXPECT_STREQ(getEntryText(), c.entry);
     }
-    // The line already typed is entered first.
+    // The line being typed takes the paste at its cursor, as typing would.
     resetCalculator();
+    pushStack(makeRealNumber(2));
     insertEntryChar('7');
-    feedWords("8 +", 3);
-    EXPECT_EQ(stackTexts(), Texts({"15"}));
+    insertEntryChar('9');
+    moveCursorLeft();
+    feedWords("8 + 1", 5);
+    EXPECT_EQ(stackTexts(), Texts({"80"}));
+    EXPECT_STREQ(getEntryText(), "19");
+    // Keys' texts paste as words too: an operator after a number runs.
+    resetCalculator();
+    feedWords("2 3+4*", 6);
+    EXPECT_EQ(stackTexts(), Texts({"20"}));
 }
 
 } // namespace

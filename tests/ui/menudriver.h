@@ -49,12 +49,13 @@ struct MenuPath {
 };
 
 // The Edit menu's items. Undo and Redo show (their labels in black) only when
-// they can act, so Copy and Paste are counted from the end; Redo is the
-// second item while Undo shows too.
+// they can act, so Copy, Paste and Paste Keys are counted from the end; Redo
+// is the second item while Undo shows too.
 constexpr MenuPath UNDO_ITEM = {1, -1, 0};
 constexpr MenuPath REDO_ITEM = {1, -1, 1};
-constexpr MenuPath COPY_ITEM = {1, -1, -2};
-constexpr MenuPath PASTE_ITEM = {1, -1, -1};
+constexpr MenuPath COPY_ITEM = {1, -1, -3};
+constexpr MenuPath PASTE_ITEM = {1, -1, -2};
+constexpr MenuPath PASTE_KEYS_ITEM = {1, -1, -1};
 // The Variables menu's first entry, Store...; Purge... follows, then (with
 // more variables than it shows) More..., then the variables.
 constexpr MenuPath VARIABLES_ITEM = {2, -1, 0};

@@ -90,7 +90,8 @@ TEST_F(MenuBarTest, MenusShowTheirItemsWithTheirAcceleratorTexts)
     };
     const Menu menus[] = {
         {"File", {0, -1, 0}, {{"Clear", "Ctrl+l"}, {"Quit", "Ctrl+c"}}},
-        {"Edit", {1, -1, 0}, {{"Copy", "Ctrl+Insert", true}, {"Paste", "Shift+Insert", true}}},
+        {"Edit", {1, -1, 0},
+         {{"Copy", "Ctrl+Insert", true}, {"Paste", "Shift+Insert", true}, {"Paste Keys", nullptr, true}}},
         {"Variables", {2, -1, 0}, {{"Store...", nullptr, true}, {"Purge...", nullptr, true}}},
         {"Base", {3, 0, 0},
          {{"Binary", "Ctrl+b"}, {"Octal", "Ctrl+o"}, {"Decimal", "Ctrl+d"}, {"Hex", "Ctrl+x"}}},

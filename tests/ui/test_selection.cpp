@@ -469,8 +469,8 @@ TEST_F(SelectionTest, GtkFourOwnerIsPasted)
 
 // ---- CLIPBOARD: Edit -> Copy and Paste, by their keys and the menu.
 
-// What each way of copying puts on CLIPBOARD: level 1 as the LCD shows it in
-// its long form, or the marked block, taken at the moment of the copy. Every
+// What each way of copying puts on CLIPBOARD: level 1's value, or the marked
+// block as the screen shows it, taken at the moment of the copy. Every
 // text target gives it, TARGETS lists what PRIMARY lists, and PRIMARY and the
 // block stay as they were.
 TEST_F(SelectionTest, CopyPutsLevelOneOrTheBlockOnClipboard)
@@ -485,9 +485,10 @@ TEST_F(SelectionTest, CopyPutsLevelOneOrTheBlockOnClipboard)
     } cases[] = {
         {"level 1 by Ctrl+Insert", "12 345 6789 ", false, "ctrl+Insert", "6789"},
         {"a matrix by Shift+Ctrl+c", "1 22 333 4 2 2 matrix ", false, "shift+ctrl+c",
-         "[ 1 22\n 333 4 ]"},
+         "[ 1 22\n333 4 ]"},
         {"a complex number from the menu", "0 1 cplx ", false, "menu", "(0, 1)"},
-        {"a negative number by the mnemonics", "3 neg ", false, "mnemonics", "-3"},
+        {"every digit in Fix 2", "2 fix 2 sqrt ", false, "ctrl+Insert", "1.4142135623730951"},
+        {"a negative number by the mnemonics", "std 3 neg ", false, "mnemonics", "-3"},
         {"the block by Ctrl+Insert", "12 345 6789 ", true, "ctrl+Insert", threeByFour},
         {"the block by Shift+Ctrl+c", "12 345 6789 ", true, "shift+ctrl+c", threeByFour},
         {"the block from the menu", "12 345 6789 ", true, "menu", threeByFour},
@@ -562,7 +563,7 @@ TEST_F(SelectionTest, ToolkitsPasteWhatWasCopied)
     settle(server, 100);
     ASSERT_TRUE(pressKey(server, "shift+ctrl+c"));
     settle(server, 100);
-    expectToolkitsPaste(server, "clipboard", "[ 1 22\n 333 4 ]");
+    expectToolkitsPaste(server, "clipboard", "[ 1 22\n333 4 ]");
 }
 
 // Copy in another program, Paste in the calculator: xclip, xsel and each
@@ -606,7 +607,7 @@ TEST_F(SelectionTest, PasteTakesClipboardFromEveryOwner)
     EXPECT_EQ(appStderr(app), "");
 }
 
-// Every key and the menu item paste CLIPBOARD as typed, into the entry line
+// Every key and the menu item paste CLIPBOARD as words, into the entry line
 // after what is already there, and insert nothing of their own.
 TEST_F(SelectionTest, PasteKeysAndTheMenuItemPasteClipboard)
 {
@@ -647,6 +648,100 @@ TEST_F(SelectionTest, PasteFallsBackToPrimary)
     typeText(server, "+");
     EXPECT_TRUE(showsTop("92")) << lcdDump(server, app);
     EXPECT_EQ(appStderr(app), "");
+}
+
+// A pasted text is data, read as words: no blank duplicates, a "-" before a
+// digit is a sign, and what Copy gave pastes back as the same value, also in
+// Fix 2 and in Hex. Paste Keys types the text key by key instead.
+TEST_F(SelectionTest, PastesAreReadAsWords)
+{
+    start();
+    struct Case {
+        const char *name;
+        const char *text;
+        std::vector<const char *> levels; // level 1 first
+        const char *entry;                // the entry line afterwards
+    } cases[] = {
+        {"an xterm column", "12.5\n3\n-4\n0.5\n", {"0.5", "-4", "3", "12.5"}, ""},
+        {"a right-aligned column", "  5\n  7\n", {"7", "5"}, ""},
+        {"a negative after a number", "10\n-2\n", {"-2", "10"}, ""},
+        {"dc's order", "1 2 + 3 *", {"9"}, ""},
+        {"a matrix as copied", "[ 1 2 3\n4 5 6 ]\n(3, 4)\n", {"(3, 4)", ""}, ""},
+        {"a number at the end stays typed", "1\n2", {"1"}, "2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        typeText(server, "\x1b");
+        ASSERT_EQ(pickItem(server, app, {0, -1, 0}, Pick::Clicks), ""); // File -> Clear
+        xclipIn(c.text);
+        clickCell(10, 3, 2);
+        int row = *c.entry ? -2 : -1;
+        for (size_t level = 0; level < c.levels.size(); level++, row--) {
+            if (*c.levels[level]) {
+                EXPECT_TRUE(waitForLCDRow(server, app, row, std::to_string(level + 1) + ":",
+                                          c.levels[level]))
+                    << lcdDump(server, app);
+            }
+        }
+        if (*c.entry) {
+            EXPECT_TRUE(waitForLCDRow(server, app, -1, c.entry, "")) << lcdDump(server, app);
+        }
+    }
+    // A bad word stops the paste and says where it is.
+    typeText(server, "\x1b");
+    ASSERT_EQ(pickItem(server, app, {0, -1, 0}, Pick::Clicks), "");
+    xclipIn("1 2\nfoo 3");
+    clickCell(10, 3, 2);
+    EXPECT_TRUE(waitForLCDRow(server, app, 0, "2:1: word \"foo\": Unrecognized", ""))
+        << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, 1, "command.", "")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "2")) << lcdDump(server, app);
+
+    // Copy and Paste give level 1 back bit for bit: the difference is 0, which
+    // Fix 2 shows as 0.00 (a digit lost would show as -3.33e-03 or so). In Hex
+    // the value 1/3 shows as 0x0, and its copy is the exact floating form.
+    struct CopyCase {
+        const char *base;  // the key of the base mode, or none
+        const char *shown; // what level 1 shows of 1/3
+        const char *copied;
+    } copies[] = {
+        {nullptr, "0.33", "0.3333333333333333"},
+        {"ctrl+x", "0x0", "0x1.5555555555555p-2"},
+    };
+    for (const CopyCase &c : copies) {
+        SCOPED_TRACE(c.copied);
+        typeText(server, "\x1b");
+        ASSERT_EQ(pickItem(server, app, {0, -1, 0}, Pick::Clicks), "");
+        typeText(server, "2 fix 1 3/");
+        ASSERT_TRUE(showsTop("0.33")) << lcdDump(server, app);
+        if (c.base) {
+            ASSERT_TRUE(pressKey(server, c.base));
+            ASSERT_TRUE(showsTop(c.shown)) << lcdDump(server, app);
+        }
+        ASSERT_TRUE(pressKey(server, "ctrl+Insert"));
+        std::string copied;
+        for (int k = 0; k < 100 && (copied = xclipOut("clipboard").out) != c.copied; k++)
+            usleep(20000);
+        EXPECT_EQ(copied, c.copied);
+        ASSERT_TRUE(pressKey(server, "ctrl+v"));
+        // The copy waits on the entry line, as a number pasted last does.
+        ASSERT_TRUE(waitForLCDRow(server, app, -1, c.copied, "")) << lcdDump(server, app);
+        if (c.base) {
+            ASSERT_TRUE(pressKey(server, "ctrl+d"));
+            ASSERT_TRUE(waitForLCDRow(server, app, -2, "1:", "0.33")) << lcdDump(server, app);
+        }
+        typeText(server, "-");
+        EXPECT_TRUE(showsTop("0.00")) << lcdDump(server, app);
+    }
+
+    // Paste Keys types: the blank after + is an Enter on an empty line.
+    typeText(server, "\x1b");
+    ASSERT_EQ(pickItem(server, app, {0, -1, 0}, Pick::Clicks), "");
+    typeText(server, "std ");
+    xclipIn("1 2 + 3 *", "clipboard");
+    ASSERT_EQ(pickItem(server, app, PASTE_KEYS_ITEM, Pick::Clicks), "");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "9")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "3")) << lcdDump(server, app);
 }
 
 // A paste is one step for undo, from the Paste keys as from the middle
