@@ -11,12 +11,13 @@
 // start-up there, and the replies the server sent until the first frame (the
 // requests that waited for an answer), beside xcalc's. Other vexa builds run
 // beside this one: --shared (a build linked as the Debian package links it),
-// --before and --before-shared (builds of an older tree). A warm-up round,
+// --before and --before-shared (builds of an older tree), and --also NAME=PATH
+// (any other build of this build's linking, shown as NAME). A warm-up round,
 // then rounds that rotate which program goes first; figures are medians.
 // Not a Google Benchmark: each trial is a whole program run.
 //
 //     build/bench_linking [--rounds N] [--remote-rounds N] [--shared VEXA]
-//                         [--before VEXA] [--before-shared VEXA]
+//                         [--before VEXA] [--before-shared VEXA] [--also NAME=VEXA ...]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -451,6 +452,7 @@ int main(int argc, char **argv)
 {
     int rounds = 5, remoteRounds = 3;
     std::string shared, before, beforeShared;
+    std::vector<std::string> also;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i];
         if (option == "--rounds")
@@ -463,6 +465,8 @@ int main(int argc, char **argv)
             before = argv[i + 1];
         else if (option == "--before-shared")
             beforeShared = argv[i + 1];
+        else if (option == "--also" && strchr(argv[i + 1], '='))
+            also.push_back(argv[i + 1]);
         else {
             fprintf(stderr, "bench_linking: unknown option %s\n", argv[i]);
             return 2;
@@ -492,6 +496,10 @@ int main(int argc, char **argv)
         programs.push_back({"before " + own, before, {"-nostate"}, VEXA, ownFloor});
     if (!beforeShared.empty())
         programs.push_back({"before shared", beforeShared, {"-nostate"}, VEXA, sharedFloor});
+    for (const std::string &other : also) {
+        size_t eq = other.find('=');
+        programs.push_back({other.substr(0, eq), other.substr(eq + 1), {"-nostate"}, VEXA, ownFloor});
+    }
     programs.push_back({"xcalc -rpn", "xcalc", {"-rpn"}, XCALC, -1});
     const size_t count = programs.size(), peer = count - 1;
 
