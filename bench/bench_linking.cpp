@@ -11,12 +11,13 @@
 // start-up there, and the replies the server sent until the first frame (the
 // requests that waited for an answer), beside xcalc's. Other vexa builds run
 // beside this one: --shared (a build linked as the Debian package links it),
-// --before and --before-shared (builds of an older tree). A warm-up round,
+// --before and --before-shared (builds of an older tree), and --also NAME=PATH
+// (any other build of this build's linking, shown as NAME). A warm-up round,
 // then rounds that rotate which program goes first; figures are medians.
 // Not a Google Benchmark: each trial is a whole program run.
 //
 //     build/bench_linking [--rounds N] [--remote-rounds N] [--shared VEXA]
-//                         [--before VEXA] [--before-shared VEXA]
+//                         [--before VEXA] [--before-shared VEXA] [--also NAME=VEXA ...]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -35,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -285,7 +287,7 @@ struct Program {
 
 struct Trial {
     bool ok = false;
-    double mapMs = 0, frameMs = 0, usPerKey = 0;
+    double mapMs = 0, cpuAtMapMs = 0, frameMs = 0, usPerKey = 0;
     long rssKiB = 0;
     bool lost = false; // the burst's result is not what every key makes
     int replies = 0;
@@ -379,6 +381,7 @@ Trial runTrial(UiServer *server, const Program &program, Proxy *proxy)
     std::vector<Watched> tracked;
     Window shell = waitForMap(server, app, proxy ? 30000 : 10000, &tracked);
     double mapped = nowMs();
+    trial.cpuAtMapMs = cpuMs(app->pid);
     if (!shell) {
         fprintf(stderr, "%s: no window: %s\n", program.name.c_str(), appStderr(app).c_str());
         closeVexa(app);
@@ -424,8 +427,18 @@ Trial runTrial(UiServer *server, const Program &program, Proxy *proxy)
     return trial;
 }
 
+// The machine's load average as /proc/loadavg gives it (other builds beside
+// the benchmark slow every start that waits for the server).
+std::string loadAverage(void)
+{
+    std::ifstream file("/proc/loadavg");
+    std::string line;
+    std::getline(file, line);
+    return line + "\n";
+}
+
 struct Figures {
-    std::vector<double> map, frame, rss, key, remoteMap, remoteFrame, replies;
+    std::vector<double> map, cpu, frame, rss, key, remoteMap, remoteFrame, replies;
     int lost = 0;
 };
 
@@ -451,6 +464,7 @@ int main(int argc, char **argv)
 {
     int rounds = 5, remoteRounds = 3;
     std::string shared, before, beforeShared;
+    std::vector<std::string> also;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i];
         if (option == "--rounds")
@@ -463,6 +477,8 @@ int main(int argc, char **argv)
             before = argv[i + 1];
         else if (option == "--before-shared")
             beforeShared = argv[i + 1];
+        else if (option == "--also" && strchr(argv[i + 1], '='))
+            also.push_back(argv[i + 1]);
         else {
             fprintf(stderr, "bench_linking: unknown option %s\n", argv[i]);
             return 2;
@@ -492,6 +508,10 @@ int main(int argc, char **argv)
         programs.push_back({"before " + own, before, {"-nostate"}, VEXA, ownFloor});
     if (!beforeShared.empty())
         programs.push_back({"before shared", beforeShared, {"-nostate"}, VEXA, sharedFloor});
+    for (const std::string &other : also) {
+        size_t eq = other.find('=');
+        programs.push_back({other.substr(0, eq), other.substr(eq + 1), {"-nostate"}, VEXA, ownFloor});
+    }
     programs.push_back({"xcalc -rpn", "xcalc", {"-rpn"}, XCALC, -1});
     const size_t count = programs.size(), peer = count - 1;
 
@@ -520,19 +540,21 @@ int main(int argc, char **argv)
                     continue;
                 }
                 f.map.push_back(t.mapMs);
+                f.cpu.push_back(t.cpuAtMapMs);
                 f.frame.push_back(t.frameMs);
                 f.rss.push_back(double(t.rssKiB));
                 f.key.push_back(t.usPerKey);
                 f.lost += t.lost;
-                printf("%-5d %-14s %8.2f %8.2f %8ld %8.2f  %s\n", round + 1,
-                       programs[i].name.c_str(), t.mapMs, t.frameMs, t.rssKiB, t.usPerKey,
+                printf("%-5d %-14s %8.2f %8.2f %8.2f %8ld %8.2f  %s\n", round + 1,
+                       programs[i].name.c_str(), t.mapMs, t.cpuAtMapMs, t.frameMs, t.rssKiB, t.usPerKey,
                        programs[i].kind == XCALC ? "-" : t.lost ? "yes" : "no");
             }
         }
         return true;
     };
-    printf("%-5s %-14s %8s %8s %8s %8s  %s\n", "round", "program", "map ms", "frame ms", "RSS KiB",
-           "us/key", "lost");
+    printf("load average at the start: %s", loadAverage().c_str());
+    printf("%-5s %-14s %8s %8s %8s %8s %8s  %s\n", "round", "program", "map ms", "CPU ms", "frame ms",
+           "RSS KiB", "us/key", "lost");
     bool ran = runRounds(rounds, nullptr);
     if (ran) {
         printf("\nthrough the proxy, %g ms added each way:\n%-5s %-14s %8s %8s %8s\n",
@@ -545,11 +567,12 @@ int main(int argc, char **argv)
         return 1;
 
     printf("\nmedians over %d rounds (%d through the proxy, %d trials run again); \"floor x\": beside "
-           "the bare Motif program of the same linking; \"xc x\": beside xcalc through the proxy\n",
-           rounds, remoteRounds, retries);
-    printf("%-14s %7s %7s %8s %7s %6s %7s %7s %7s %7s %8s %8s %7s %8s %8s\n", "program", "map ms",
-           "frame", "RSS KiB", "us/key", "lost", "map x", "frame x", "RSS x", "key x", "far map",
-           "far frm", "replies", "map xc x", "frm xc x");
+           "the bare Motif program of the same linking; \"xc x\": beside xcalc through the proxy; "
+           "\"CPU\": the program's CPU time at the map; load average at the end: %s",
+           rounds, remoteRounds, retries, loadAverage().c_str());
+    printf("%-14s %7s %6s %7s %8s %7s %6s %7s %6s %7s %7s %7s %8s %8s %7s %8s %8s\n", "program",
+           "map ms", "CPU", "frame", "RSS KiB", "us/key", "lost", "map x", "CPU x", "frame x",
+           "RSS x", "key x", "far map", "far frm", "replies", "map xc x", "frm xc x");
     bool met = true;
     for (size_t i = 0; i < count; i++) {
         const Figures &f = figures[i];
@@ -560,9 +583,11 @@ int main(int argc, char **argv)
         };
         double mapX = floor ? ratio(f.map, floor->map) : 0;
         double keyX = floor ? ratio(f.key, floor->key) : 0;
-        printf("%-14s %7.2f %7.2f %8.0f %7.2f %6d %7.2f %7.2f %7.2f %7.2f %8.1f %8.1f %7.0f %8.2f %8.2f\n",
-               p.name.c_str(), median(f.map), median(f.frame), median(f.rss), median(f.key), f.lost,
-               mapX, floor ? ratio(f.frame, floor->frame) : 0, floor ? ratio(f.rss, floor->rss) : 0,
+        printf("%-14s %7.2f %6.2f %7.2f %8.0f %7.2f %6d %7.2f %6.2f %7.2f %7.2f %7.2f %8.1f %8.1f %7.0f "
+               "%8.2f %8.2f\n",
+               p.name.c_str(), median(f.map), median(f.cpu), median(f.frame), median(f.rss),
+               median(f.key), f.lost, mapX, floor ? ratio(f.cpu, floor->cpu) : 0,
+               floor ? ratio(f.frame, floor->frame) : 0, floor ? ratio(f.rss, floor->rss) : 0,
                keyX, median(f.remoteMap), median(f.remoteFrame), median(f.replies),
                ratio(f.remoteMap, figures[peer].remoteMap),
                ratio(f.remoteFrame, figures[peer].remoteFrame));
