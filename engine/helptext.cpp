@@ -47,6 +47,13 @@ static const char helpIntroduction[] =
     "abbreviated to the shortest set of letters which uniquely\n"
     "identifies the command.  Mouse input simply requires pressing\n"
     "the button with the desired command.\n"
+    "\n"
+    "In the binary, octal and hexadecimal modes a whole number typed\n"
+    "is a word: an exact integer of the word size (wsize, 1 to 64\n"
+    "bits), signed (twos) or unsigned, whose arithmetic wraps.  A\n"
+    "word is shown, and may be typed in any mode, as # and its\n"
+    "digits with the base's letter: #ffh, #377o, #1010_0101b, #-1d.\n"
+    "There the keys & | ^ ~ are band, bor, bxor and bnot.\n"
     "\n";
 
 // The variables and the constants, before the commands; the constants' lines

@@ -13,7 +13,9 @@
 #include "engine/history.h"
 #include "engine/interrupt.h"
 #include "engine/lcdgrid.h"
+#include "engine/modes.h"
 #include "engine/varcmds.h"
+#include "engine/wordcmds.h"
 #include "numbers/stopcheck.h"
 
 // The keysym that a byte without a key event stands for. Bytes without a key
@@ -34,6 +36,14 @@ static unsigned long keysymForChar(char c)
         return XK_asterisk;
     case '/':
         return XK_slash;
+    case '&':
+        return XK_ampersand;
+    case '|':
+        return XK_bar;
+    case '^':
+        return XK_asciicircum;
+    case '~':
+        return XK_asciitilde;
     default:
         return XK_question;
     }
@@ -65,6 +75,16 @@ static void signOrOperator(char c, bool hasText, void (*command)(void))
 {
     char prev = getEntryPrevChar();
     if (((prev == 'e' || prev == 'E') && !isFormLine()) || prev == '#' || isStoreSignPlace())
+        insertKeyChar(c, hasText);
+    else
+        command();
+}
+
+// In binary, octal and hexadecimal & | ^ ~ are the logic operators of words;
+// in decimal, and in a variable's form, they are characters as before.
+static void logicKey(char c, bool hasText, void (*command)(void))
+{
+    if (getBaseMode() == DECIMAL || isFormLine())
         insertKeyChar(c, hasText);
     else
         command();
@@ -136,6 +156,18 @@ static void actOnKeysym(unsigned long keysym, char c, bool hasText)
     case XK_asterisk:
     case XK_KP_Multiply:
         operatorKey(c, hasText, mulCmd);
+        return;
+    case XK_ampersand:
+        logicKey(c, hasText, bandCmd);
+        return;
+    case XK_bar:
+        logicKey(c, hasText, borCmd);
+        return;
+    case XK_asciicircum:
+        logicKey(c, hasText, bxorCmd);
+        return;
+    case XK_asciitilde:
+        logicKey(c, hasText, bnotCmd);
         return;
     case XK_slash:
     case XK_KP_Divide:

@@ -169,6 +169,24 @@ static Number *realOfNumber(const Number *n, const char *name)
 void toWordCmd(void) { runConversion(wordOfNumber, "r>b"); }
 void toRealCmd(void) { runConversion(realOfNumber, "b>r"); }
 
+// The new size and the words cut to it, one step with the count taken (or
+// none, from the menus).
+static void changeSizeStep(int size, Number *count)
+{
+    int oldSize = getWordSize();
+    int oldUnsigned = isWordUnsigned();
+    int first = count ? 1 : 0;
+    Number **taken = nullptr;
+    int changed = cutStackWords(size, &taken, first);
+    if (count)
+        taken[0] = count;
+    beginStepGroup();
+    recordStep(taken, changed + first, changed);
+    recordWordMode(oldSize, oldUnsigned);
+    endStepGroup();
+    free(taken);
+}
+
 void wsizeCmd(void)
 {
     enterEntry();
@@ -183,17 +201,13 @@ void wsizeCmd(void)
         formatError("wsize Error: The size must be a whole number from 1 to %d.", WORD_SIZE_MAX);
         return;
     }
-    int oldSize = getWordSize();
-    int oldUnsigned = isWordUnsigned();
-    Number *count = popStack();
-    Number **taken = nullptr;
-    int changed = cutStackWords(static_cast<int>(size), &taken, 1);
-    taken[0] = count;
-    beginStepGroup();
-    recordStep(taken, changed + 1, changed);
-    recordWordMode(oldSize, oldUnsigned);
-    endStepGroup();
-    free(taken);
+    changeSizeStep(static_cast<int>(size), popStack());
+}
+
+void setWordSizeStep(int size)
+{
+    enterEntry();
+    changeSizeStep(size, nullptr);
 }
 
 static void setSignStep(int isUnsigned)

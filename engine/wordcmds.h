@@ -23,6 +23,7 @@ void toRealCmd(void); // b>r: a word's value as a real
 // wsize: the word size from level 1 (1 ... 64); the words on the Stack are
 // cut to it, all in one step that undo takes back with the old size.
 void wsizeCmd(void);
+void setWordSizeStep(int size); // the same with the size given (the menus' 8 ... 64)
 void unsignedCmd(void);
 void twosCmd(void);
 

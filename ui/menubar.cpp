@@ -70,12 +70,46 @@ static const MenuItem variablesItems[] = {
     {"purge", nullptr, nullptr, purgeDialogCB, 0, XK_P, "Purge..."},
 };
 
+// Below the bases the word size (a step, as wsize is: the words on the Stack
+// are cut to it; "Level 1 Bits" takes the size from level 1) and the sign mode.
 static const MenuItem baseItems[] = {
     {"Binary", "Ctrl<Key>b", "Ctrl+b", baseCB, BINARY},
     {"Octal", "Ctrl<Key>o", "Ctrl+o", baseCB, OCTAL},
     {"Decimal", "Ctrl<Key>d", "Ctrl+d", baseCB, DECIMAL},
     {"Hex", "Ctrl<Key>x", "Ctrl+x", baseCB, HEXADECIMAL},
+    {"8 Bits", nullptr, nullptr, wordSizeCB, 8},
+    {"16 Bits", nullptr, nullptr, wordSizeCB, 16},
+    {"32 Bits", nullptr, nullptr, wordSizeCB, 32},
+    {"64 Bits", nullptr, nullptr, wordSizeCB, 64},
+    {"Level 1 Bits", nullptr, nullptr, wordSizeCB, 0},
+    {"Signed", nullptr, nullptr, signCB, 0},
+    {"Unsigned", nullptr, nullptr, signCB, 1},
 };
+
+// The logic, shift and rotate commands; the client datum is the command's
+// place in logicActions.
+// ORDER LOGIC: the items here and the actions of logicActions go together.
+static const MenuItem logicItems[] = {
+    {"And", nullptr, nullptr, logicCB, 0},
+    {"Or", nullptr, nullptr, logicCB, 1},
+    {"Xor", nullptr, nullptr, logicCB, 2},
+    {"Not", nullptr, nullptr, logicCB, 3},
+    {"Shift Left", nullptr, nullptr, logicCB, 4},
+    {"Shift Right", nullptr, nullptr, logicCB, 5},
+    {"Arithmetic Shift Right", nullptr, nullptr, logicCB, 6},
+    {"Rotate Left", nullptr, nullptr, logicCB, 7},
+    {"Rotate Right", nullptr, nullptr, logicCB, 8},
+    {"Shift Left n", nullptr, nullptr, logicCB, 9},
+    {"Shift Right n", nullptr, nullptr, logicCB, 10},
+    {"Arithmetic Shift Right n", nullptr, nullptr, logicCB, 11},
+    {"Rotate Left n", nullptr, nullptr, logicCB, 12},
+    {"Rotate Right n", nullptr, nullptr, logicCB, 13},
+};
+static void (*const logicActions[])(void) = {
+    bandCmd, borCmd, bxorCmd, bnotCmd, bslCmd, bsrCmd, basrCmd, brlCmd, brrCmd,
+    bslnCmd, bsrnCmd, basrnCmd, brlnCmd, brrnCmd,
+};
+static_assert(std::size(logicActions) == std::size(logicItems), "one action an item");
 
 static const MenuItem radixItems[] = {
     {"Degrees", "Ctrl<Key>g", "Ctrl+g", angleCB, DEGREES},
@@ -114,6 +148,8 @@ static const Cascade optionsCascades[] = {
     {"DModePullDown", "dmodePulldown", "Display Mode", XK_D, dmodeItems, std::size(dmodeItems),
         nullptr, 0},
     {"FormatPullDown", "formatPulldown", "Format", XK_F, formatItems, std::size(formatItems),
+        nullptr, 0},
+    {"LogicPullDown", "logicPulldown", "Logic", XK_L, logicItems, std::size(logicItems),
         nullptr, 0},
 };
 
@@ -466,6 +502,38 @@ void formatCB(Widget, XtPointer clientData, XtPointer)
     }
     redrawLCD();
     updateModeDisplay();
+}
+
+// The word mode's items run as their typed commands do: a message, if any,
+// stands in the error line; then the LCD, then the mode line.
+void wordSizeCB(Widget, XtPointer clientData, XtPointer)
+{
+    clearError();
+    int size = modeOf(clientData);
+    if (size == 0)
+        wsizeCmd();
+    else
+        setWordSizeStep(size);
+    redrawLCD();
+    updateModeDisplay();
+}
+
+void signCB(Widget, XtPointer clientData, XtPointer)
+{
+    clearError();
+    if (modeOf(clientData))
+        unsignedCmd();
+    else
+        twosCmd();
+    redrawLCD();
+    updateModeDisplay();
+}
+
+void logicCB(Widget, XtPointer clientData, XtPointer)
+{
+    clearError();
+    logicActions[modeOf(clientData)]();
+    redrawLCD();
 }
 
 void helpCB(Widget, XtPointer, XtPointer)

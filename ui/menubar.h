@@ -1,5 +1,6 @@
 // The menu bar of the main window: File (clear, quit), Edit (undo, redo, copy, paste),
-// Variables (ui/varmenu), Options (base, angle, coordinate form, display length, display format) and
+// Variables (ui/varmenu), Options (base and word mode, angle, coordinate form, display length,
+// display format, the logic commands) and
 // Help. Every item is a push-button gadget;
 // the widgets belong to the main window and live as long as the program.
 #pragma once
@@ -29,5 +30,8 @@ void angleCB(Widget widget, XtPointer clientData, XtPointer callData);
 void radixCB(Widget widget, XtPointer clientData, XtPointer callData);
 void displayModeCB(Widget widget, XtPointer clientData, XtPointer callData);
 void formatCB(Widget widget, XtPointer clientData, XtPointer callData);
+void wordSizeCB(Widget widget, XtPointer clientData, XtPointer callData); // 8 ... 64, 0 from level 1
+void signCB(Widget widget, XtPointer clientData, XtPointer callData);     // 1 unsigned, 0 signed
+void logicCB(Widget widget, XtPointer clientData, XtPointer callData);    // a logic command's place
 void helpCB(Widget widget, XtPointer clientData, XtPointer callData);
 void licenseCB(Widget widget, XtPointer clientData, XtPointer callData);

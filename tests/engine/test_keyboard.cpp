@@ -191,6 +191,36 @@ TEST(Keyboard, ExponentRuleInHexadecimal)
     EXPECT_TRUE(stackTexts().empty());
 }
 
+// In binary, octal and hexadecimal & | ^ ~ run band, bor, bxor and bnot,
+// typed or pasted as keys; in decimal they stay characters of the line.
+TEST(Keyboard, LogicKeysInTheOtherBases)
+{
+    struct Row {
+        const char *name;
+        int base;
+        std::vector<Step> steps;
+        std::vector<std::string> stack;
+        std::string entry;
+    };
+    const Row rows[] = {
+        {"and", HEXADECIMAL, {T("ff 0f&")}, {"#fh"}, ""},
+        {"or", HEXADECIMAL, {T("f0 0f|")}, {"#ffh"}, ""},
+        {"exclusive or", HEXADECIMAL, {T("ff 0f^")}, {"#f0h"}, ""},
+        {"complement", OCTAL, {T("0~")}, {"#1777777777777777777777o"}, ""},
+        {"keys with their events", BINARY, {T("1100 1010"), K(XK_ampersand, '&')}, {"#1000b"}, ""},
+        {"characters in decimal", DECIMAL, {T("1&|^~")}, {}, "1&|^~"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        resetCalculator();
+        setBaseMode(row.base);
+        runSteps(row.steps);
+        EXPECT_EQ(stackTexts(), row.stack);
+        EXPECT_EQ(std::string(getEntryText()), row.entry);
+        EXPECT_STREQ(getErrorText(), "");
+    }
+}
+
 // ---- Redrawing: one per key, one per burst of bytes.
 
 int drawCalls = 0;

@@ -43,8 +43,8 @@ inline bool waitForModeLine(UiServer *server, UiApp *app, const std::string &tex
 // Where an item lies, by its place in the menus as they show.
 struct MenuPath {
     int bar;   // the bar's cascade: 0 File, 1 Edit, 2 Variables, 3 Options, 4 Help
-    int sub;   // in Options: 0 Base, 1 Radix, 2 Coordinate Mode, 3 Display Mode, 4 Format;
-               // -1 elsewhere
+    int sub;   // in Options: 0 Base, 1 Radix, 2 Coordinate Mode, 3 Display Mode, 4 Format,
+               // 5 Logic; -1 elsewhere
     int item;  // the item among those that show, from 0 at the top; -1 the last, -2 the one above
 };
 
@@ -83,10 +83,10 @@ inline const char *pickName(Pick way)
 // them; -1 where it varies (Edit shows 2 to 4, Variables one more for each
 // variable).
 constexpr const char *BAR_MNEMONICS[] = {"f", "e", "v", "o", "h"};
-constexpr const char *OPTIONS_MNEMONICS[] = {"b", "r", "c", "d", "f"};
-constexpr int BAR_MENU_ENTRIES[] = {2, -1, -1, 5, 2};
+constexpr const char *OPTIONS_MNEMONICS[] = {"b", "r", "c", "d", "f", "l"};
+constexpr int BAR_MENU_ENTRIES[] = {2, -1, -1, 6, 2};
 constexpr size_t BAR_CASCADES = sizeof BAR_MNEMONICS / sizeof BAR_MNEMONICS[0];
-constexpr int OPTIONS_MENU_ENTRIES[] = {4, 2, 2, 2, 4};
+constexpr int OPTIONS_MENU_ENTRIES[] = {11, 2, 2, 2, 4, 14};
 
 // The posted menus: viewable override-redirect windows on the screen, lowest
 // first. Motif's drag window, which it maps off the screen once a text widget

@@ -94,13 +94,21 @@ TEST_F(MenuBarTest, MenusShowTheirItemsWithTheirAcceleratorTexts)
          {{"Copy", "Ctrl+Insert", true}, {"Paste", "Shift+Insert", true}, {"Paste Keys", nullptr, true}}},
         {"Variables", {2, -1, 0}, {{"Store...", nullptr, true}, {"Purge...", nullptr, true}}},
         {"Base", {3, 0, 0},
-         {{"Binary", "Ctrl+b"}, {"Octal", "Ctrl+o"}, {"Decimal", "Ctrl+d"}, {"Hex", "Ctrl+x"}}},
+         {{"Binary", "Ctrl+b"}, {"Octal", "Ctrl+o"}, {"Decimal", "Ctrl+d"}, {"Hex", "Ctrl+x"},
+          {"8 Bits", nullptr}, {"16 Bits", nullptr}, {"32 Bits", nullptr}, {"64 Bits", nullptr},
+          {"Level 1 Bits", nullptr}, {"Signed", nullptr}, {"Unsigned", nullptr}}},
         {"Radix", {3, 1, 0}, {{"Degrees", "Ctrl+g"}, {"Radians", "Ctrl+a"}}},
         {"Coordinate Mode", {3, 2, 0}, {{"Rectangular", "Ctrl+r"}, {"Polar", "Ctrl+p"}}},
         {"Display Mode", {3, 3, 0}, {{"Short", nullptr}, {"Long", nullptr}}},
         {"Format", {3, 4, 0},
          {{"Standard", nullptr}, {"Fixed", nullptr}, {"Scientific", nullptr},
           {"Engineering", nullptr}}},
+        {"Logic", {3, 5, 0},
+         {{"And", nullptr}, {"Or", nullptr}, {"Xor", nullptr}, {"Not", nullptr},
+          {"Shift Left", nullptr}, {"Shift Right", nullptr}, {"Arithmetic Shift Right", nullptr},
+          {"Rotate Left", nullptr}, {"Rotate Right", nullptr}, {"Shift Left n", nullptr},
+          {"Shift Right n", nullptr}, {"Arithmetic Shift Right n", nullptr},
+          {"Rotate Left n", nullptr}, {"Rotate Right n", nullptr}}},
         {"Help", {4, -1, 0}, {{"License", nullptr}, {"Help", "Ctrl+h"}}},
     };
     for (const Menu &menu : menus) {
@@ -339,6 +347,46 @@ TEST_F(MenuBarTest, FormatsShowInTheLcdAndTheModeLine)
     EXPECT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "12345")) << lcdDump(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "1")) << lcdDump(server, app);
+    EXPECT_EQ(appStderr(app), "");
+    EXPECT_EQ(appStdout(app), "");
+}
+
+// Options -> Base sets the word size (one step: Ctrl+z takes it back with the
+// words whole) and the sign mode, Options -> Logic runs the logic commands,
+// and in the other bases & | ^ ~ are band, bor, bxor and bnot; in decimal
+// they are characters of the line.
+TEST_F(MenuBarTest, WordModeAndLogicFromTheMenusAndTheKeys)
+{
+    start();
+    const char *hex64 = " Radians   Rectangular   Hexidecimal   64 bits signed";
+    ASSERT_TRUE(pressKey(server, "ctrl+x"));
+    ASSERT_TRUE(waitForModeLine(server, app, hex64)) << modeLineText(server, app);
+    typeText(server, "1ff 1+");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "#200h")) << lcdDump(server, app);
+    ASSERT_EQ(pickItem(server, app, {3, 0, 4}, Pick::Clicks), ""); // 8 Bits
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "#0h")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal   8 bits signed"))
+        << modeLineText(server, app);
+    ASSERT_TRUE(pressKey(server, "ctrl+z"));
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "#200h")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForModeLine(server, app, hex64)) << modeLineText(server, app);
+
+    typeText(server, "f0 0f|");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "#ffh")) << lcdDump(server, app);
+    ASSERT_EQ(pickItem(server, app, {3, 5, 3}, Pick::F10Keys), ""); // Not
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "#ffffffffffffff00h")) << lcdDump(server, app);
+    typeText(server, "~3c&");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "#3ch")) << lcdDump(server, app);
+    ASSERT_EQ(pickItem(server, app, {3, 0, -1}, Pick::Mnemonics), ""); // Unsigned
+    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Hexidecimal   64 bits unsigned"))
+        << modeLineText(server, app);
+    ASSERT_EQ(pickItem(server, app, {3, 5, 7}, Pick::Clicks), ""); // Rotate Left
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "#78h")) << lcdDump(server, app);
+
+    ASSERT_TRUE(pressKey(server, "ctrl+d"));
+    typeText(server, "7&^");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "7&^", "")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -2, "1:", "#120d")) << lcdDump(server, app);
     EXPECT_EQ(appStderr(app), "");
     EXPECT_EQ(appStdout(app), "");
 }
