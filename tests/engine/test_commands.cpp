@@ -160,6 +160,8 @@ TEST(Commands, MainPaths)
         {"std goes back to 15 digits", "2fix std 1 3/", {"0.333333333333333"}},
         {"fix applies to complex parts", "2fix 1 2cplx ", {"(1.00, 2.00)"}},
         {"fix applies to matrix elements", "2fix 1 2 2 1matrix ", {"[ 1.00 2.00 ]"}},
+        {"purge removes a variable", "5 >>x 6 >>y purge x\n@y ", {"6"}},
+        {"vars without a front end's list changes nothing", "1 vars ", {"1"}},
     };
     runSessions(rows, std::size(rows));
 }
@@ -263,6 +265,8 @@ TEST(Commands, FailuresLeaveTheStackAsItWas)
         {"matrix with too few entries", "1 2 3 2 2 ", "matrix ", "matrix Error: Too few Arguments.", false},
         {"matrix with only the row count", "2 ", "matrix ", "matrix Error: Too few Arguments.", false},
         {"unreadable number", "1 ", ". ", "Error: Cannot read number.", false},
+        {"purge without a name", "1 ", "purge\n", "purge Error: Missing name.", false},
+        {"purge of nothing", "1 >>x 1 ", "purge y\n", "purge y Error: Undefined name.", false},
     };
     for (const ErrorCase &row : rows) {
         SCOPED_TRACE(row.name);

@@ -94,6 +94,7 @@ TEST(Variables, TypedForms)
          "2 >>k 1 2 1 2matrix >*k @k ",
          {"[ 1  \n2 ]", "[ 2  \n4 ]"},
          {"k=[2 x 1 Matrix]"}},
+        {"a word", "#ffh >>w #1h >+w @w ", {"#1d", "#256d"}, {"w=#256d"}},
         {"constants", "@c @qe ", {"299792458", "1.602176634e-19"}, {}},
     };
     runSessions(rows);
@@ -410,7 +411,7 @@ int readText(const std::string &text, std::string *problem)
 
 TEST(Variables, SavedWithTheStack)
 {
-    typeText("1 >>b 2 3cplx >>a 5 6 2 1matrix >>m 0 0/>>n 7 ");
+    typeText("1 >>b 2 3cplx >>a 5 6 2 1matrix >>m 0 0/>>n #ffh >>w 7 ");
     std::string text = writtenText();
     EXPECT_EQ(text.rfind("vexa-stack 3\n", 0), 0u) << text;
     EXPECT_NE(text.find("0x1.cp+2\nvar a\nc 0x1p+1 0x1.8p+1\nvar b\n0x1p+0\nvar m\nm 1 2\n"),
