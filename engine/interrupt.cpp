@@ -35,6 +35,9 @@ int (*stopPoll)(double seconds) = nullptr;
 // STOP_CHECK_STEPS steps after it began: reading the clock at every key would
 // cost more than the key. 0 before that.
 double frameStart = 0.0;
+// The last poll, of this frame or an earlier one: a run of commands typed
+// ahead, each too short to be polled alone, is polled as often as one long
+// command, so that an Escape behind them stops the one computing.
 double lastPoll = 0.0;
 
 double monotonicSeconds(void)
@@ -116,7 +119,9 @@ int isCommandStopped(void)
     if (stopPoll) {
         double now = monotonicSeconds();
         if (frameStart == 0.0)
-            frameStart = lastPoll = now;
+            frameStart = now;
+        if (lastPoll == 0.0)
+            lastPoll = now;
         if (now - lastPoll >= STOP_POLL_SECONDS) {
             lastPoll = now;
             if (stopPoll(now - frameStart)) {

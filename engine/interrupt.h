@@ -31,8 +31,9 @@ void clearStopRequest(void);
 int isStopRequested(void);
 
 // The front end's look at its own input while a command computes: called at
-// most every STOP_POLL_SECONDS of computing, with the seconds since the
-// outermost frame began; returns 1 to stop the command.
+// most every STOP_POLL_SECONDS, counted across commands (a run of short ones
+// is looked at as one long one is), with the seconds since the outermost
+// frame began; returns 1 to stop the command.
 constexpr double STOP_POLL_SECONDS = 0.01;
 void setStopPoll(int (*poll)(double seconds));
 

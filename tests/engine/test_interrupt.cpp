@@ -256,6 +256,28 @@ TEST(Interrupt, PollSeesTheTimeComputing)
     EXPECT_EQ(pollCalls, 0);
 }
 
+// The time between two looks is counted across commands: short commands,
+// none long enough to be looked at during itself, are looked at once the
+// time has passed, so that an Escape typed behind a run of them stops one.
+TEST(Interrupt, PollSpansShortCommands)
+{
+    StopSettings restore;
+    resetCalculator();
+    pushComplexMatrix(40); // a negation asks whether to stop at least once
+    setStopPoll(neverStop);
+    feed("neg ");
+    pollCalls = 0;
+    for (int k = 0; k < 3; k++) {
+        usleep(static_cast<useconds_t>(2 * STOP_POLL_SECONDS * 1e6));
+        feed("neg ");
+    }
+    EXPECT_GE(pollCalls, 3);
+    setStopPoll(stopAtOnce);
+    usleep(static_cast<useconds_t>(2 * STOP_POLL_SECONDS * 1e6));
+    feed("neg ");
+    EXPECT_EQ(std::string(getErrorText()), "Error: Interrupted.");
+}
+
 struct SizeCase {
     const char *text;
     int ok;

@@ -40,8 +40,30 @@ std::vector<std::string> cliScreen(const std::string &keys)
     return rows;
 }
 
+// The close saves the session, two nests of a million numbers each, and
+// LeakSanitizer's walk of them at the exit takes seconds of its own: a
+// generous bound, which a busy machine does not reach.
+constexpr int EXIT_MS = 60000;
+
 class ComputingTest : public VexaWindowTest {
 protected:
+    // Closes vexa as a window manager would, within EXIT_MS (closeVexa gives
+    // a program 5 s), and expects status 0.
+    void closeWithTheNests()
+    {
+        if (app && isRunning(app)) {
+            sendDeleteWindow(server, app);
+            EXPECT_TRUE(waitForExit(app, EXIT_MS));
+            EXPECT_EQ(app->status, 0) << appStderr(app);
+        }
+        closeVexa(app);
+        app = nullptr;
+    }
+    void TearDown() override
+    {
+        closeWithTheNests();
+        VexaWindowTest::TearDown();
+    }
     // Types the two nests, waits for them, and starts their product.
     void startLongProduct(const std::vector<std::string> &env = {})
     {
@@ -86,11 +108,6 @@ TEST_F(ComputingTest, EscapeDropsTheKeysTypedAheadOfIt)
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "6")) << lcdDump(server, app);
 }
 
-// The close saves the session, two nests of a million numbers each, and
-// LeakSanitizer's walk of them at the exit takes seconds of its own: a
-// generous bound, which a busy machine does not reach.
-constexpr int EXIT_MS = 60000;
-
 // The close stops the command and ends vexa as any close does, saving the
 // session as it was before the command: the next vexa shows the two nests.
 TEST_F(ComputingTest, CloseFromTheWindowManagerEndsVexa)
@@ -105,8 +122,7 @@ TEST_F(ComputingTest, CloseFromTheWindowManagerEndsVexa)
 
     start({}, {stateHome});
     EXPECT_TRUE(waitForLCDText(server, app, before, 30000)) << lcdDump(server, app);
-    closeVexaExpectingSuccess(app);
-    app = nullptr;
+    closeWithTheNests();
     system((std::string("rm -rf ") + dir).c_str());
 }
 
