@@ -19,6 +19,7 @@
 #include "engine/lcdgrid.h"
 #include "engine/reset.h"
 #include "engine/stack.h"
+#include "engine/tape.h"
 #include "numbers/constants.h"
 #include "numbers/number.h"
 
@@ -47,8 +48,9 @@ void expectTop(benchmark::State &state, double expected)
 
 // "1", Enter, then n times "1+": the Stack stays one level deep. "us_per_key"
 // is the cost of one key with the layout of the 8 x 33 grid after it, as the
-// window has it; the aim is at most 0.15 us.
-void typeOnePlus(benchmark::State &state)
+// window has it; the aim is at most 0.15 us. The tape makes a line for each
+// "+" (tape false: none, the baseline of BM_TypeOnePlusNoTape).
+void typeOnePlus(benchmark::State &state, bool tape = true)
 {
     const int n = static_cast<int>(state.range(0));
     const int64_t keys = 2 + 2 * static_cast<int64_t>(n);
@@ -56,6 +58,7 @@ void typeOnePlus(benchmark::State &state)
     for (auto _ : state) {
         std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
         startCalculator(8, 33);
+        setTapeRecording(tape);
         typeText("1 ");
         for (int k = 0; k < n; k++)
             typeText("1+");
@@ -82,6 +85,16 @@ void BM_TypeOnePlusNoHistory(benchmark::State &state)
     setHistoryRecording(true);
 }
 BENCHMARK(BM_TypeOnePlusNoHistory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// The same keys with the tape off: the baseline of what the tape's lines cost
+// (aim: BM_TypeOnePlus at most 1.1 times it).
+void BM_TypeOnePlusNoTape(benchmark::State &state)
+{
+    typeOnePlus(state, false);
+    setTapeRecording(true);
+}
+BENCHMARK(BM_TypeOnePlusNoTape)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 // n numbers typed and entered, then n - 1 "+" keys: the Stack grows to n

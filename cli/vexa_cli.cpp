@@ -26,7 +26,7 @@ const char usageText[] =
     "usage: vexa-cli [--base bin|oct|dec|hex] [--angle deg|rad] [--coords rect|polar]\n"
     "                [--format std|fix:N|sci:N|eng:N] [--short] [--cols N] [--rows N]\n"
     "                [--word-size N] [--unsigned]\n"
-    "                [--values] [--state FILE] [--no-undo] [--memory SIZE]\n"
+    "                [--values] [--state FILE] [--tape FILE] [--no-undo] [--memory SIZE]\n"
     "                [-w|--words] [-e TEXT]... [-f FILE]... [-h|--help] [-V|--version]\n"
     "Types each TEXT given with -e (a line still typed after it is entered), or\n"
     "else standard input, and prints the display of rows x cols cells (8 x 33\n"
@@ -39,7 +39,8 @@ const char usageText[] =
     "-f FILE reads FILE as words ('-' for standard input), in order with the -e\n"
     "texts. The command vars prints each variable's name and value, one a line,\n"
     "when it runs. With --state the stack, modes and variables start from FILE\n"
-    "and are saved back to it at the end. One command may take the heap to SIZE\n"
+    "and are saved back to it at the end. With --tape a line for each step (what\n"
+    "was entered or ran, and its result or message) is appended to FILE. One command may take the heap to SIZE\n"
     "bytes (K, M or G: powers of 1024; 0: no limit; half the memory by default).\n"
     "An interrupt (Ctrl+C) stops the running command and the input (status\n"
     "130), a second one the program.\n";
@@ -61,6 +62,7 @@ struct CliOptions {
     int cols = DEFAULT_COLS;
     bool values = false;
     const char *stateFile = nullptr; // --state: the saved session to start from and save to
+    const char *tapeFile = nullptr;  // --tape: the tape appended to
     // The modes given on the command line, which win over those of the state file.
     bool baseGiven = false, angleGiven = false, coordsGiven = false, formatGiven = false;
     int wordSize = 0;            // --word-size, 1 ... 64; 0 when not given
@@ -251,6 +253,8 @@ CliOptions readOptions(int argc, char **argv)
             options.formatGiven = true;
         } else if (isOption(arg, "--state", true)) {
             options.stateFile = takeOptionValue(argc, argv, &i, "--state");
+        } else if (isOption(arg, "--tape", true)) {
+            options.tapeFile = takeOptionValue(argc, argv, &i, "--tape");
         } else if (isOption(arg, "--cols", true)) {
             options.cols = readGridSize(takeOptionValue(argc, argv, &i, "--cols"), "--cols");
         } else if (isOption(arg, "--rows", true)) {
@@ -537,6 +541,27 @@ void saveState(void)
     }
 }
 
+// The tape file: a bad one is put aside and the run goes on with a new one.
+void startTape(const char *file)
+{
+    setTapeRecording(true);
+    setTapeFile(file);
+    char message[1024];
+    if (loadTapeFile(message, sizeof message) != TAPE_LOADED) {
+        fprintf(stderr, "vexa-cli: %s\n", message);
+        errorsSeen++;
+    }
+}
+
+void saveTape(void)
+{
+    char message[1024];
+    if (saveTapeFile(message, sizeof message) == TAPE_FAILED) {
+        fprintf(stderr, "vexa-cli: %s\n", message);
+        errorsSeen++;
+    }
+}
+
 void printScreen(void)
 {
     for (int r = 0; r < numRows; r++) {
@@ -597,6 +622,9 @@ int main(int argc, char **argv)
         setGivenModes(options, false);
     }
     setHistoryRecording(options.undo);
+    setTapeRecording(false);
+    if (options.tapeFile)
+        startTape(options.tapeFile);
     setQuitHandler(stopFeeding);
     setVarsHandler(listVariables);
     catchInterrupts();
@@ -626,6 +654,8 @@ int main(int argc, char **argv)
     // The saved stack is the one before the stopped command, as on any failure.
     if (options.stateFile)
         saveState();
+    if (options.tapeFile)
+        saveTape();
 
     resizeLCDGrid(options.rows, options.cols);
     layoutLCD();

@@ -17,6 +17,7 @@
 #include "engine/interrupt.h"
 #include "engine/lcdgrid.h"
 #include "engine/stack.h"
+#include "engine/tape.h"
 #include "engine/varcmds.h"
 
 // The text is copied first: running a command may change the entry line.
@@ -53,7 +54,9 @@ const Command *findLineCommand(const char *text)
 // A command's name or one of the variables' forms (engine/varcmds).
 static void runWord(const char *text)
 {
-    if (!runVariableForm(text))
+    if (runVariableForm(text))
+        noteTapeCommand(text);
+    else
         lookupCommand(text);
 }
 
@@ -73,10 +76,12 @@ void enterText(const char *text)
     Number *n = readTypedNumber(text, &consumed);
     if (!n) {
         setError("Error: Cannot read number.");
+        noteTapeEntry(text, strlen(text));
         return;
     }
     pushStack(n);
     recordStep(nullptr, 0, 1);
+    noteTapeEntry(text, consumed >= 0 ? static_cast<size_t>(consumed) : strlen(text));
     // What follows the number is a command name or a form: '12sin', '12>x'.
     if (consumed >= 0 && text[consumed] != '\0')
         runWord(text + consumed);
@@ -137,8 +142,10 @@ void lookupCommand(const char *text)
         found->callback(nullptr, const_cast<Command *>(found), nullptr);
     } else if (matches > 1) {
         formatError("%s: Ambigious command name.", text);
+        noteTapeCommand(text);
     } else {
         formatError("%s: Unrecognized command.", text);
+        noteTapeCommand(text);
     }
 }
 
@@ -148,9 +155,12 @@ void commandCB(void *, void *clientData, void *)
     clearError();
     if (!entry || !entry->data.action)
         return;
+    beginTapeStep();
     beginCommandFrame();
     entry->data.action();
     endCommandFrame();
+    noteTapeCommand(entry->name ? entry->name : entry->label);
+    endTapeStep();
     redrawLCD();
 }
 

@@ -104,6 +104,11 @@
 #include "engine/statefile.h"
 #include "engine/statetext.h"
 
+// The tape (engine/tape.h): its lines for the window's pane, its file
+// (setTapeFile, loadTapeFile, saveTapeFile) and its text (readTapeText for the
+// tape file fuzz target), setTapeRecording for vexa-cli.
+#include "engine/tape.h"
+
 // An exhausted heap or a missing font ends the program with status 1:
 // checkedMalloc, fatalError, fatalPerror.
 #include "numbers/fatal.h"

@@ -14,6 +14,7 @@
 #include "engine/interrupt.h"
 #include "engine/lcdgrid.h"
 #include "engine/modes.h"
+#include "engine/tape.h"
 #include "engine/varcmds.h"
 #include "engine/wordcmds.h"
 #include "numbers/stopcheck.h"
@@ -69,6 +70,14 @@ static bool isFormLine(void)
     return first == '>' || first == '@';
 }
 
+// An operator key's command, and its character as the tape's name for it.
+static void runKeyCommand(void (*command)(void), char c)
+{
+    command();
+    char name[2] = {c, '\0'};
+    noteTapeCommand(name);
+}
+
 // After an exponent mark, "+" and "-" are the exponent's sign, not operators;
 // after a word's "#" the word's sign ("#-1d").
 static void signOrOperator(char c, bool hasText, void (*command)(void))
@@ -77,7 +86,7 @@ static void signOrOperator(char c, bool hasText, void (*command)(void))
     if (((prev == 'e' || prev == 'E') && !isFormLine()) || prev == '#' || isStoreSignPlace())
         insertKeyChar(c, hasText);
     else
-        command();
+        runKeyCommand(command, c);
 }
 
 // In binary, octal and hexadecimal & | ^ ~ are the logic operators of words;
@@ -87,7 +96,7 @@ static void logicKey(char c, bool hasText, void (*command)(void))
     if (getBaseMode() == DECIMAL || isFormLine())
         insertKeyChar(c, hasText);
     else
-        command();
+        runKeyCommand(command, c);
 }
 
 // "*" and "/" are operators but right after a leading '>'.
@@ -96,7 +105,7 @@ static void operatorKey(char c, bool hasText, void (*command)(void))
     if (isStoreSignPlace())
         insertKeyChar(c, hasText);
     else
-        command();
+        runKeyCommand(command, c);
 }
 
 // hasText is false for a key whose translation gave no text: it inserts nothing.
@@ -112,6 +121,7 @@ static void actOnKeysym(unsigned long keysym, char c, bool hasText)
             return;
         }
         enterCmd();
+        noteTapeEnter();
         return;
     case XK_Return:
     case XK_KP_Enter:
@@ -119,13 +129,16 @@ static void actOnKeysym(unsigned long keysym, char c, bool hasText)
     case XK_Linefeed:
     case XK_KP_Tab:
         enterCmd();
+        noteTapeEnter();
         return;
     case XK_BackSpace:
     case XK_Delete:
-        if (hasEntry())
+        if (hasEntry()) {
             deleteEntryChar();
-        else
+        } else {
             dropCmd();
+            noteTapeCommand("drop");
+        }
         return;
     case XK_Escape:
         clearEntry();
@@ -186,9 +199,11 @@ static void actOnKeysym(unsigned long keysym, char c, bool hasText)
 void handleTranslatedKey(unsigned long keysym, char c, bool hasText)
 {
     clearError();
+    beginTapeStep();
     beginCommandFrame();
     actOnKeysym(keysym, c, hasText);
     endCommandFrame();
+    endTapeStep();
     redrawLCD();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/lcdgrid.h"
 #include "engine/modes.h"
 #include "engine/stack.h"
+#include "engine/tape.h"
 #include "engine/variables.h"
 #include "numbers/constants.h"
 #include "numbers/word.h"
@@ -18,6 +19,9 @@ void resetCalculator(void)
     setHistoryRecording(true);
     clearHistory();
     clearVariables();
+    setTapeRecording(true);
+    setTapeBound(TAPE_DEFAULT_LINES);
+    clearTape();
     clearStack();
     clearEntry();
     clearError();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "numbers/fatal.h"
 
@@ -98,4 +99,76 @@ bool writeAll(int fd, const char *text, size_t length)
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+namespace {
+
+bool syncFolder(const std::string &folder)
+{
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = fsync(fd) == 0;
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return ok;
+}
+
+} // namespace
+
+bool replaceFile(const std::string &path, const char *text, size_t length)
+{
+    std::string temporary = path + ".tmp";
+    int fd = createFreshFile(temporary);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, text, length) && fsync(fd) == 0;
+    int saved = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        unlink(temporary.c_str());
+        errno = saved;
+        return false;
+    }
+    return syncFolder(folderOf(path));
+}
+
+bool putFileAside(const std::string &path, std::string *asName)
+{
+    char stamp[32];
+    time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (int n = 1; n < 1000; n++) {
+        std::string name = path + ".bad-" + stamp;
+        if (n > 1)
+            name += "-" + std::to_string(n);
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+            *asName = name;
+            return true;
+        }
+        if (errno == EINVAL) {
+            // A file system without the flag: look first, then rename.
+            struct stat st;
+            if (lstat(name.c_str(), &st) == 0)
+                continue;
+            if (rename(path.c_str(), name.c_str()) == 0) {
+                *asName = name;
+                return true;
+            }
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
 }

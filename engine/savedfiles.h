@@ -1,7 +1,7 @@
 // The plain file work behind the files the program keeps (the session's
-// state, the face cache): the folder a path is in, making the folders above a
-// file, reading a whole file, making a fresh file to write, writing a whole
-// text. Each keeper decides its own place, format and how it replaces an old
+// state, the tape, the face cache): the folder a path is in, making the
+// folders above a file, reading a whole file, making a fresh file to write,
+// writing a whole text, replacing a file whole, putting a bad file aside. Each keeper decides its own place, format and how it replaces an old
 // file.
 #pragma once
 #include <cstddef>
@@ -29,3 +29,14 @@ int createFreshFile(const std::string &path);
 
 // Writes all of text to fd, going on after interrupted writes.
 bool writeAll(int fd, const char *text, size_t length);
+
+// Replaces the file at path with text: written to path.tmp (a fresh file),
+// flushed, renamed over path, and the folder flushed, so that the file is
+// always the old text or the new. False with errno set; the old file is then
+// left whole.
+bool replaceFile(const std::string &path, const char *text, size_t length);
+
+// Renames path to path.bad-<local time> (with -2, -3 ... when that is taken:
+// a file put aside is never overwritten), a link as the link itself. False
+// with errno set.
+bool putFileAside(const std::string &path, std::string *asName);

@@ -57,44 +57,10 @@ void rememberLoaded(void)
     rememberText(text, length);
 }
 
-// FILE.bad-<time>, with -2, -3 ... after it when that is taken: a file put
-// aside is never overwritten.
-bool putAside(std::string *asName)
-{
-    char stamp[32];
-    time_t now = time(nullptr);
-    struct tm local;
-    localtime_r(&now, &local);
-    strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    for (int n = 1; n < 1000; n++) {
-        std::string name = stateFile + ".bad-" + stamp;
-        if (n > 1)
-            name += "-" + std::to_string(n);
-        if (renameat2(AT_FDCWD, stateFile.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
-            *asName = name;
-            return true;
-        }
-        if (errno == EINVAL) {
-            // A file system without the flag: look first, then rename.
-            struct stat st;
-            if (lstat(name.c_str(), &st) == 0)
-                continue;
-            if (rename(stateFile.c_str(), name.c_str()) == 0) {
-                *asName = name;
-                return true;
-            }
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    errno = EEXIST;
-    return false;
-}
-
 // what: the message's beginning, which says why the file cannot be used.
 void reportPutAside(const char *what, char *message, size_t size)
 {
-    if (putAside(&asideName)) {
+    if (putFileAside(stateFile, &asideName)) {
         snprintf(message, size, "%s; it was put aside as %s", what, asideName.c_str());
     } else {
         snprintf(message, size, "%s and %s could not be put aside (%s): this vexa will not save",
@@ -150,47 +116,14 @@ long readLockHolder(int fd)
     return pid;
 }
 
-bool syncFolder(const std::string &folder)
-{
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = fsync(fd) == 0;
-    int saved = errno;
-    close(fd);
-    errno = saved;
-    return ok;
-}
-
-// The text to a temporary file beside the file, flushed, renamed over the
-// file, and the folder flushed: the file is always the old text or the new.
+// The text through a temporary file renamed over the file (engine/savedfiles).
 bool writeStateFile(const char *text, size_t length)
 {
-    std::string folder = folderOf(stateFile);
-    if (!makeFolder(folder))
+    if (!makeFolder(folderOf(stateFile)))
         return false;
     // A write past a file size limit fails with EFBIG instead of ending the program.
     signal(SIGXFSZ, SIG_IGN);
-    std::string temporary = stateFile + ".tmp";
-    int fd = createFreshFile(temporary);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, text, length) && fsync(fd) == 0;
-    int saved = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && rename(temporary.c_str(), stateFile.c_str()) != 0) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        unlink(temporary.c_str());
-        errno = saved;
-        return false;
-    }
-    return syncFolder(folder);
+    return replaceFile(stateFile, text, length);
 }
 
 } // namespace

@@ -20,12 +20,15 @@
 #include "engine/interrupt.h"
 #include "engine/lcdgrid.h"
 #include "engine/stack.h"
+#include "engine/tape.h"
 #include "engine/varcmds.h"
 #include "numbers/cmplx.h"
 #include "numbers/number.h"
 #include "numbers/stopcheck.h"
 
 namespace {
+
+long wordsRead = 0; // words of a text, counted for a paste's line of the tape
 
 bool isBlank(char c)
 {
@@ -203,6 +206,11 @@ void placeValue(Reader *r, Number *n)
     if (r->frames.empty()) {
         pushStack(n);
         recordStep(nullptr, 0, 1);
+        if (isTapeRecording()) {
+            char *text = printShortNumber(n);
+            noteTapeEntry(text, strlen(text));
+            free(text);
+        }
         return;
     }
     MatrixFrame &m = r->frames.back();
@@ -476,6 +484,8 @@ void readAll(Reader *r)
             return;
         if (c == '[' || c == ']' || c == '(' || c == ')') {
             advance(&at);
+            wordsRead++;
+            beginTapeStep();
             if (c == '[')
                 openMatrix(r, w);
             else if (c == '(')
@@ -484,16 +494,22 @@ void readAll(Reader *r)
                 closeMatrix(r, w);
             else
                 fail(r, w, c == ']' ? "Unmatched ]." : "Unmatched ).");
+            endTapeStep();
             continue;
         }
         const char *start = at.p;
         while (at.p < at.end && !isDelimiter(*at.p))
             advance(&at);
         w.length = static_cast<size_t>(at.p - start);
-        if (isComment(w))
+        if (isComment(w)) {
             skipLine(&at);
-        else
-            readPlainWord(r, w);
+            continue;
+        }
+        // A script's word is a step of the tape; a paste's are one step.
+        beginTapeStep();
+        readPlainWord(r, w);
+        endTapeStep();
+        wordsRead++;
     }
     if (!r->failed && !r->frames.empty())
         fail(r, r->frames.back().open, "Unclosed [.");
@@ -529,6 +545,8 @@ void feedWords(const char *text, size_t length)
     static const WordsOptions paste = {true, nullptr};
     clearError();
     holdLCDRedraw();
+    beginTapeStep();
+    wordsRead = 0;
     if (!hasEntry()) {
         readWords(text, length, &paste, nullptr);
     } else {
@@ -540,6 +558,10 @@ void feedWords(const char *text, size_t length)
         clearEntry();
         readWords(whole.data(), whole.size(), &paste, nullptr);
     }
+    char summary[48];
+    snprintf(summary, sizeof summary, "paste (%ld word%s)", wordsRead, wordsRead == 1 ? "" : "s");
+    summarizeTapeStep(summary);
+    endTapeStep();
     redrawLCD(); // held: drawn once, now
     releaseLCDRedraw();
 }

@@ -22,6 +22,7 @@ constexpr unsigned long IDLE_MS = 500;
 struct SessionResources {
     Boolean saveState; // False: neither read nor write the file (-nostate)
     String stateFile;  // another file (-state FILE), or null for the usual one
+    int tapeLines;     // the tape's bound
 };
 
 XtResource sessionResources[] = {
@@ -29,6 +30,9 @@ XtResource sessionResources[] = {
      XtOffsetOf(SessionResources, saveState), XtRImmediate, reinterpret_cast<XtPointer>(True)},
     {const_cast<char *>("stateFile"), const_cast<char *>("StateFile"), XtRString, sizeof(String),
      XtOffsetOf(SessionResources, stateFile), XtRImmediate, nullptr},
+    {const_cast<char *>("tapeLines"), const_cast<char *>("TapeLines"), XtRInt, sizeof(int),
+     XtOffsetOf(SessionResources, tapeLines), XtRImmediate,
+     reinterpret_cast<XtPointer>(TAPE_DEFAULT_LINES)},
 };
 
 XtAppContext sessionApp = nullptr;
@@ -61,6 +65,9 @@ void saveNow(void)
     } else if (result == STATE_REFUSED) {
         reportSession(message);
     }
+    // The tape after the stack, and only by the program that keeps the stack.
+    if (result != STATE_REFUSED && saveTapeFile(message, sizeof message) == TAPE_FAILED)
+        reportSession(message); // the tape words its failure only once in a row
 }
 
 // A save waits while input is queued: it runs at the first quiet moment.
@@ -132,9 +139,11 @@ void startSession(XtAppContext app, Widget shell)
     XtGetApplicationResources(shell, &resources, sessionResources, XtNumber(sessionResources),
                               nullptr, 0);
     keeping = resources.saveState;
+    setTapeBound(resources.tapeLines);
     if (!keeping)
         return;
     setStateFile(resources.stateFile);
+    setTapeFile(nullptr);
     char message[1024];
     // Taken now, the folder made on a first run, so that a vexa-cli or a
     // second window started beside this one is told at once.
@@ -148,6 +157,8 @@ void startSession(XtAppContext app, Widget shell)
                  "; to load it: vexa -state %s -xrm 'vexa.memoryBudget: SIZE', with SIZE above %s",
                  getAsideStateFile(), budget);
     }
+    reportSession(message);
+    loadTapeFile(message, sizeof message);
     reportSession(message);
 }
 
@@ -164,8 +175,14 @@ void endSession(int status)
 {
     if (keeping) {
         char message[1024];
-        if (saveStateFile(message, sizeof message) == STATE_FAILED) {
+        int saved = saveStateFile(message, sizeof message);
+        if (saved == STATE_FAILED) {
             fprintf(stderr, "vexa: %s\n", message);
+            status = 1;
+        }
+        if (saved != STATE_REFUSED && saveTapeFile(message, sizeof message) == TAPE_FAILED) {
+            if (message[0])
+                fprintf(stderr, "vexa: %s\n", message);
             status = 1;
         }
     }

@@ -539,6 +539,32 @@ TEST(CliState, WithoutTheOptionNothingIsKept)
     EXPECT_TRUE(namesBeginning(stateHome(), "vexa").empty());
 }
 
+// --tape appends a line a step, run after run: typed keys and scripts' words;
+// a bad tape is put aside and the run goes on.
+TEST(CliTape, EachRunAppendsItsSteps)
+{
+    char name[] = "/tmp/vexa-cli-tape-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    std::string tape = std::string(name) + "/tape";
+    CliRun run = runCli({"--tape", tape, "-e", "12 3+"}, "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readWhole(tape), "vexa-tape 1\n12 Enter\n3 +  = 15\n");
+    run = runCli({"--tape=" + tape, "-w", "-e", "2 sqrt 1 swap swap"}, "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readWhole(tape), "vexa-tape 1\n12 Enter\n3 +  = 15\n2\nsqrt  = 1.4142135623731\n1\n"
+                               "swap  = 1.4142135623731\nswap  = 1\n");
+    writeWhole(tape, "not a tape\n");
+    run = runCli({"--tape", tape, "-e", "7 "}, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the tape is unusable (it does not begin with \"vexa-tape 1\"); it was "
+                           "put aside as " + tape + ".bad-"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readWhole(tape), "vexa-tape 1\n7 Enter\n");
+    std::string command = std::string("rm -rf '") + name + "'";
+    EXPECT_EQ(system(command.c_str()), 0);
+}
+
 struct UsageCase {
     const char *name;
     std::vector<std::string> args;

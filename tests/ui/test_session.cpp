@@ -121,6 +121,9 @@ TEST_F(SessionTest, EveryWayOutKeepsTheStackForTheNextStart)
         ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
         way.quit(server, app);
         expectExit();
+        // The tape beside it, a line a step.
+        EXPECT_EQ(readFileText(stateHome + "/vexa/tape"),
+                  "vexa-tape 1\n1.5 Enter\n2 Enter\n3 +  = 5\n");
         startHere();
         EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
         EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "1.5")) << lcdDump(server, app);
