@@ -2,9 +2,11 @@
 // private X server: the benchmark owns PRIMARY, clicks the middle button over
 // the LCD through XTest, answers vexa's request with the whole text, and
 // waits for the LCD's last drawing (seen through the Damage extension) that
-// shows the sum. Figures: from the click and from the request to the final
-// frame, and that time per byte. 10 times the numbers is exactly 10 times the
-// bytes.
+// shows the sum. The middle button reads the text as words; beside it, in
+// the same run, Edit -> Paste Keys types the same text from CLIPBOARD key by
+// key, the way every paste went before. Figures: from the click and from the
+// request to the final frame, and that time per byte. 10 times the numbers is
+// exactly 10 times the bytes.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -16,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "tests/ui/harness.h"
+#include "tests/ui/menudriver.h"
 #include "tests/sumtext.h"
 
 namespace {
@@ -109,7 +112,10 @@ double lastDrawing(Display *d, int damageEvent, double deadline)
     return 0;
 }
 
-void BM_PasteIntoWindow(benchmark::State &state)
+// One paste of the sum of n numbers, by the middle button (as words) or by
+// Edit -> Paste Keys (as keys); the iteration's time runs from the request to
+// the final frame, so that the menu's clicks do not count.
+void pasteIntoWindow(benchmark::State &state, bool asKeys)
 {
     PasteWindow *w = theWindow();
     if (w->failure) {
@@ -118,12 +124,13 @@ void BM_PasteIntoWindow(benchmark::State &state)
     }
     const int n = static_cast<int>(state.range(0));
     const std::string text = sumText(n);
-    double sinceRequest = 0;
+    Atom selection = asKeys ? XInternAtom(w->owner, "CLIPBOARD", False) : XA_PRIMARY;
+    double sinceClick = 0;
     for (auto _ : state) {
-        // An empty Stack first, then PRIMARY owned by the benchmark.
+        // An empty Stack first, then the selection owned by the benchmark.
         typeText(w->server, "\x1b\b\b");
         settle(w->server, 100);
-        XSetSelectionOwner(w->owner, XA_PRIMARY, w->ownerWindow, CurrentTime);
+        XSetSelectionOwner(w->owner, selection, w->ownerWindow, CurrentTime);
         XSync(w->owner, False);
         settle(w->server, 100);
         while (XPending(w->owner)) {
@@ -131,15 +138,23 @@ void BM_PasteIntoWindow(benchmark::State &state)
             XNextEvent(w->owner, &event);
         }
         double clicked = nowSeconds();
-        clickAt(w->server, w->lcd, 100, 50, 2);
+        if (asKeys) {
+            std::string failure = pickItem(w->server, w->app, PASTE_KEYS_ITEM, Pick::Clicks);
+            if (!failure.empty()) {
+                state.SkipWithError(failure.c_str());
+                return;
+            }
+        } else {
+            clickAt(w->server, w->lcd, 100, 50, 2);
+        }
         double asked = answerRequest(w->owner, text, clicked + 10);
         double drawn = asked ? lastDrawing(w->owner, w->damageEvent, clicked + 20) : 0;
         if (!drawn) {
             state.SkipWithError("no request or no frame");
             return;
         }
-        state.SetIterationTime(drawn - clicked);
-        sinceRequest += drawn - asked;
+        state.SetIterationTime(drawn - asked);
+        sinceClick += drawn - clicked;
         if (!waitForLCDRow(w->server, w->app, -1, "1:", sumOfText(n), 2000)) {
             state.SkipWithError(("wrong sum on the LCD:\n" + lcdDump(w->server, w->app)).c_str());
             return;
@@ -147,10 +162,21 @@ void BM_PasteIntoWindow(benchmark::State &state)
     }
     double iterations = static_cast<double>(state.iterations());
     state.counters["bytes"] = static_cast<double>(text.size());
-    state.counters["request_to_frame_ms"] = sinceRequest / iterations * 1e3;
-    state.counters["ns_per_byte"] = sinceRequest / iterations / static_cast<double>(text.size()) * 1e9;
+    state.counters["click_to_frame_ms"] = sinceClick / iterations * 1e3;
+}
+
+void BM_PasteIntoWindow(benchmark::State &state)
+{
+    pasteIntoWindow(state, false);
 }
 BENCHMARK(BM_PasteIntoWindow)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PasteKeysIntoWindow(benchmark::State &state)
+{
+    pasteIntoWindow(state, true);
+}
+BENCHMARK(BM_PasteKeysIntoWindow)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

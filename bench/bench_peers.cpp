@@ -1,7 +1,8 @@
 // vexa-cli beside the calculators a user would pick instead, bc and dc, on the
 // same jobs in the same run: the per-add cost of a long "1+" chain (also beside
 // the same vexa-cli keeping no history of steps, --no-undo), the memory
-// per stack entry of a million entries, and the start-up on empty input. The
+// per stack entry of a million entries, the start-up on empty input, and a
+// 10 MB script of words (vexa-cli -w) beside dc on the same script. The
 // peers run in interleaved rounds and every figure is the median of the
 // per-round ratios, so that a slow moment of the machine hits both sides.
 //
@@ -158,6 +159,8 @@ const int CHAIN = 1000000;
 // peak of DEPTH entries, so that neither the start-up nor the parent counts.
 const int DEPTH = 1000000;
 const int SHALLOW = 100000;
+// 12 bytes a piece: a script of 10 MB.
+const int SCRIPT_PIECES = 10 * 1000 * 1000 / 12;
 
 void printRow(const char *workload, const char *unit, double vexa, const char *peer,
               double peerValue, double ratio, const char *aim)
@@ -203,6 +206,12 @@ int main(int argc, char **argv)
     const std::string dcDeep = writePushThenAdd("dcdeep", DEPTH, "p\n");
     const std::string shallow = writePushThenAdd("shallow", SHALLOW, "");
     const std::string dcShallow = writePushThenAdd("dcshallow", SHALLOW, "p\n");
+    // dc's script "0 2 3 * 4 - + 2 3 * 4 - + ... p": numbers and operators as
+    // words, the sum kept on one level; vexa-cli -w reads the same words
+    // (without dc's "p", which would name no one command).
+    const std::string script = writeInput("script", "0 ", "2 3 * 4 - + ", SCRIPT_PIECES, "\n");
+    const std::string dcScript = writeInput("dcscript", "0 ", "2 3 * 4 - + ", SCRIPT_PIECES, "p\n");
+    const std::vector<std::string> words = {"-w", "--no-undo"};
     const std::vector<std::string> none;
     const std::vector<std::string> bcArgs = {"-q"};
 
@@ -212,6 +221,7 @@ int main(int argc, char **argv)
     std::vector<double> memVexa, memDc, memRatio;
     std::vector<double> deepVexa, deepDc, deepRatio;
     std::vector<double> startVexa, startDc, startRatio;
+    std::vector<double> scriptVexa, scriptDc, scriptRatio;
     const int startReps = 50;
     for (int round = 0; round < rounds; round++) {
         // Per add, with the start-up and the first number taken off.
@@ -246,6 +256,14 @@ int main(int argc, char **argv)
             deepRatio.push_back(vd.seconds / dd.seconds);
         }
 
+        double wv = runOnce(vexa, words, script).seconds;
+        scriptVexa.push_back(wv * 1e3);
+        if (haveDc) {
+            double wd = runOnce(dc, none, dcScript).seconds;
+            scriptDc.push_back(wd * 1e3);
+            scriptRatio.push_back(wv / wd);
+        }
+
         double sv = meanSeconds(vexa, none, empty, startReps);
         startVexa.push_back(sv * 1e3);
         if (haveDc) {
@@ -271,13 +289,17 @@ int main(int argc, char **argv)
                  median(deepRatio), "");
         printRow("start-up on empty input", "ms", median(startVexa), "dc", median(startDc),
                  median(startRatio), "(aim: ratio at most 1)");
+        printRow("a 10 MB script of words, -w", "ms", median(scriptVexa), "dc", median(scriptDc),
+                 median(scriptRatio), "");
     } else {
+        printf("a 10 MB script of words, -w: %.1f ms\n", median(scriptVexa));
         printf("bytes per entry, 10^6 entries: %.1f B\n", median(memVexa));
         printf("start-up on empty input: %.3f ms\n", median(startVexa));
     }
 
     for (const char *name : {"empty", "chain0", "chain", "dcchain0", "dcchain", "bcchain0",
-                             "bcchain", "deep", "dcdeep", "shallow", "dcshallow"})
+                             "bcchain", "deep", "dcdeep", "shallow", "dcshallow", "script",
+                             "dcscript"})
         unlink((tempDir + "/" + name).c_str());
     rmdir(tempDir.c_str());
     return 0;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/commands.h"
+#include "engine/deskcmds.h"
 #include "engine/dispatch.h"
 #include "engine/entry.h"
 #include "engine/history.h"
@@ -116,6 +117,11 @@ static const Command namedRow[] = {
     {"WSize", "wsize", "The word size: n bits (level 1, 1 to 64).", commandCB, wsizeCmd},
     {"Unsigned", "unsigned", "Words read unsigned.", commandCB, unsignedCmd},
     {"Twos", "twos", "Words read signed, in two's complement.", commandCB, twosCmd},
+    {"%", "%", "Percent: y times x / 100.", commandCB, percentCmd},
+    {"%Ch", "%ch", "Percent change from y to x: 100 (x - y) / y.", commandCB, percentChangeCmd},
+    {"%T", "%t", "Percent of the total y that x is: 100 x / y.", commandCB, percentTotalCmd},
+    {"Rnd", "rnd", "Round to the digits the display format shows.", commandCB, rndCmd},
+    {"Sgn", "sgn", "Sign (-1, 0, 1); a complex number's z / |z|.", commandCB, sgnCmd},
 };
 
 template <size_t N>

@@ -28,7 +28,7 @@
 static void (*quitHandler)(void) = nullptr;
 
 // The frame of every one-operand command.
-static void runUnary(const char *name, Number *(*operation)(const Number *))
+void runUnary(const char *name, Number *(*operation)(const Number *))
 {
     enterEntry();
     if (checkArgs(name, 1))
@@ -58,7 +58,7 @@ static void finishBinary(Number *result, Number *y, Number *x)
 }
 
 // The frame of every two-operand command: y is level 2, x level 1.
-static void runBinary(const char *name, Number *(*operation)(const Number *, const Number *))
+void runBinary(const char *name, Number *(*operation)(const Number *, const Number *))
 {
     enterEntry();
     if (checkArgs(name, 2))

@@ -1,6 +1,14 @@
 // The commands: each works on the Stack, takes no argument and reports failure
 // in the error line, leaving the Stack as it was.
 #pragma once
+#include "numbers/number.h"
+
+// The frames of the one- and two-operand commands, for the modules of
+// commands: the operands are taken (y from level 2, x from level 1), the
+// operation's result replaces them as one step, or on its failure (null,
+// with its message) they go back as they were.
+void runUnary(const char *name, Number *(*operation)(const Number *));
+void runBinary(const char *name, Number *(*operation)(const Number *, const Number *));
 
 void enterCmd(void);
 void dropCmd(void);

@@ -62,6 +62,13 @@ static void runWord(const char *text)
 
 void enterText(const char *text)
 {
+    // dc's sign alone, as the change-sign key leaves it on an empty line:
+    // level 1 is negated when it is entered ("_" then Enter, or "_" then +).
+    if (strcmp(text, "_") == 0) {
+        clearEntry();
+        negCmd();
+        return;
+    }
     // In hexadecimal "dup", "cos" and "fix" begin with digits: a line that
     // names a command as a whole is that command, before any number is read.
     if (findLineCommand(text)) {
@@ -196,7 +203,7 @@ static void changeEntrySign(void)
         }
     int cursor = getEntryCursor();
     char sign = signAt < length ? text[signAt] : '\0';
-    if (sign == '+' || sign == '-') {
+    if (sign == '+' || sign == '-' || sign == '_') {
         setEntryCursor(signAt + 1);
         deleteEntryChar();
         insertEntryChar(sign == '+' ? '-' : '+');
@@ -216,4 +223,19 @@ void negCB(void *, void *, void *)
     else
         negCmd();
     redrawLCD();
+}
+
+// The change-sign key "_": the sign of the number being typed, as "+/-"
+// changes it; on an empty line it begins a number with dc's sign ("_4" is
+// -4), and entered alone it negates level 1; pressed again at once it is
+// taken back.
+void changeSignKey(void)
+{
+    if (!hasEntry()) {
+        insertEntryChar('_');
+    } else if (strcmp(getEntryText(), "_") == 0) {
+        clearEntry();
+    } else {
+        changeEntrySign();
+    }
 }

@@ -18,3 +18,6 @@ const Command *findCommand(const char *text, int *matches);
 void commandCB(void *widget, void *clientData, void *callData);
 void charCB(void *widget, void *clientData, void *callData);
 void negCB(void *widget, void *clientData, void *callData);
+// The "_" key: the sign edit of "+/-" on a line with text; on an empty line
+// dc's sign "_", which entered alone negates level 1.
+void changeSignKey(void);

@@ -81,6 +81,7 @@ static const char helpCommandsHeading[] =
     "-           Subtract.\n"
     "*           Multiply.\n"
     "/           Divide.\n"
+    "_           Change sign; _4 is -4, and _ alone negates.\n"
     "<enter>     Push a number onto the top of the stack.\n"
     "<space>     Push a number onto the top of the stack.\n";
 

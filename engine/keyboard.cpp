@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/commands.h"
+#include "engine/dispatch.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/history.h"
@@ -45,6 +46,8 @@ static unsigned long keysymForChar(char c)
         return XK_asciicircum;
     case '~':
         return XK_asciitilde;
+    case '_':
+        return XK_underscore;
     default:
         return XK_question;
     }
@@ -185,6 +188,14 @@ static void actOnKeysym(unsigned long keysym, char c, bool hasText)
     case XK_slash:
     case XK_KP_Divide:
         operatorKey(c, hasText, divCmd);
+        return;
+    case XK_underscore:
+        // In a variable's name "_" is a letter, in a word's notation
+        // ("#1010_0101b") a separator of digits.
+        if (isFormLine() || getEntryText()[0] == '#')
+            insertKeyChar(c, hasText);
+        else
+            changeSignKey();
         return;
     default:
         break;

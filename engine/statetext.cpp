@@ -430,7 +430,8 @@ Number *readRealWord(const Line &line, int i)
     word[line.lengths[i]] = '\0';
     int used = 0;
     Number *n = readNumber(word, &used);
-    if (n && static_cast<size_t>(used) != line.lengths[i]) {
+    // A word's notation ("#4h") reads as a word, which is no part of a real.
+    if (n && (n->kind != REAL || static_cast<size_t>(used) != line.lengths[i])) {
         freeNumber(n);
         n = nullptr;
     }

@@ -393,6 +393,12 @@ void enterPlainWord(const std::string &word)
         text += number + 1;
         if (hasError() || *text == '\0')
             return;
+        // A chain as long as a paste is told to stop, as between words.
+        if (isStopRequested() ? isCommandStopped() : mustStop()) {
+            setError(getStopReason() == STOP_MEMORY ? "Error: Not enough memory."
+                                                     : "Error: Interrupted.");
+            return;
+        }
     }
 }
 

@@ -172,3 +172,22 @@ void formatDisplayReal(char *text, size_t size, double x, int format, int digits
     }
     snprintf(text, size, "%s%se%c%02d", sign, body, exponent < 0 ? '-' : '+', std::abs(exponent));
 }
+
+double roundDisplayReal(double x, int format, int digits)
+{
+    if (!std::isfinite(x) || x == 0.0)
+        return x;
+    double a = std::fabs(x);
+    char text[400];
+    if (format == FIXED) {
+        fixedMagnitude(text, sizeof text, a, digits);
+    } else if (format == SCIENTIFIC || format == ENGINEERING) {
+        char mantissa[64];
+        int exponent = scientificMagnitude(mantissa, sizeof mantissa, a, digits);
+        snprintf(text, sizeof text, "%se%d", mantissa, exponent);
+    } else {
+        snprintf(text, sizeof text, "%.15g", a);
+    }
+    double rounded = strtod(text, nullptr);
+    return std::signbit(x) ? -rounded : rounded;
+}

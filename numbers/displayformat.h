@@ -12,3 +12,10 @@
 // value that would show as 0, and for a text wider than the LCD's row less
 // four (numCols, when the grid is sized), which the row would cut.
 void formatDisplayReal(char *text, size_t size, double x, int format, int digits);
+
+// x rounded to the digits that format with digits n shows, a tie away from
+// zero as in the text: n places after the point in Fixed (also where the text
+// turns to Scientific), n + 1 significant digits in Scientific and
+// Engineering, 15 in the standard format (any other format). NaN, the
+// infinities and zeros are returned as they are.
+double roundDisplayReal(double x, int format, int digits);

@@ -166,6 +166,35 @@ TEST(Commands, MainPaths)
     runSessions(rows, std::size(rows));
 }
 
+// The desk calculator's percentages, rounding and sign, as on the HP 48.
+TEST(Commands, PercentagesRoundingAndSign)
+{
+    static const Session rows[] = {
+        {"percent is y x / 100", "200 15% ", {"30"}},
+        {"percent of a negative", "80 25neg % ", {"-20"}},
+        {"percent change is the change from y to x", "50 75%ch ", {"50"}},
+        {"percent change downwards", "80 60%ch ", {"-25"}},
+        {"percent change from 0", "0 5%ch ", {"NaN"}},
+        {"percent of the total is the share of the total y", "50 10%t ", {"20"}},
+        {"percent of a complex number", "1 2cplx 50% ", {"(0.5, 1)"}},
+        {"rnd in std keeps 15 digits", "2sqrt rnd 2sqrt -", {"4.88498130835069e-15"}},
+        {"rnd in fix 2", "2fix 2sqrt rnd std ", {"1.41"}},
+        {"rnd rounds a tie away from zero", "2fix 0.125rnd std ", {"0.13"}},
+        {"rnd in fix 2 of a small value", "2fix 0.001rnd std ", {"0"}},
+        {"rnd in sci 2", "2sci 12345rnd std ", {"12300"}},
+        {"rnd of a negative", "1fix 2.25neg rnd std ", {"-2.3"}},
+        {"rnd of a complex number", "0fix 1.5 2.4cplx rnd std ", {"(2, 2)"}},
+        {"rnd keeps NaN", "0 0/rnd ", {"NaN"}},
+        {"sgn", "5sgn 3neg sgn 0sgn ", {"1", "-1", "0"}},
+        {"sgn of NaN", "0 0/sgn ", {"NaN"}},
+        {"sgn of a complex number", "3 4cplx sgn ", {"(0.6, 0.8)"}},
+        {"sgn of complex zero", "0 0cplx sgn ", {"(0, 0)"}},
+        {"lastarg after percent", "200 15% lastarg ", {"30", "200", "15"}},
+        {"undo of percent change", "50 75%ch undo ", {"50", "75"}},
+    };
+    runSessions(rows, std::size(rows));
+}
+
 // Each row types a set-up, then the failing input: the message must be set and
 // the Stack left exactly as the set-up made it.
 struct ErrorCase {
@@ -267,6 +296,13 @@ TEST(Commands, FailuresLeaveTheStackAsItWas)
         {"unreadable number", "1 ", ". ", "Error: Cannot read number.", false},
         {"purge without a name", "1 ", "purge\n", "purge Error: Missing name.", false},
         {"purge of nothing", "1 >>x 1 ", "purge y\n", "purge y Error: Undefined name.", false},
+        {"percent with one entry", "2 ", "% ", "% Error: Too few Arguments.", false},
+        {"percent of a matrix", "1 1 1matrix 3 ", "% ", "% Error: Invalid Type.", false},
+        {"percent change by a matrix", "3 1 1 1matrix ", "%ch ", "%ch Error: Invalid Type.", false},
+        {"percent of the total of a matrix", "1 1 1matrix 3 ", "%t ", "%t Error: Invalid Type.", false},
+        {"rnd of a matrix", "1 1 1matrix ", "rnd ", "rnd Error: Invalid Type.", false},
+        {"sgn of a matrix", "1 1 1matrix ", "sgn ", "sgn Error: Invalid Type.", false},
+        {"sgn of nothing", "", "sgn ", "sgn Error: Too few Arguments.", false},
     };
     for (const ErrorCase &row : rows) {
         SCOPED_TRACE(row.name);

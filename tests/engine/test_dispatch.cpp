@@ -89,7 +89,7 @@ TEST(CommandLookup, EveryNameFindsItsOwnEntry)
             EXPECT_EQ(findCommand(entry->name, &matches), entry) << entry->name;
             EXPECT_EQ(matches, 1) << entry->name;
         }
-    EXPECT_EQ(named, 67);
+    EXPECT_EQ(named, 72);
 }
 
 // The shortest unique form of every name, in table order: it finds the name,
@@ -115,6 +115,8 @@ TEST(CommandLookup, ShortestForms)
         {"brr", "brr"},    {"bsln", "bsln"},  {"bsrn", "bsrn"}, {"basrn", "basrn"},
         {"brln", "brln"},  {"brrn", "brrn"},  {"r>", "r>b"},    {"b>", "b>r"},
         {"w", "wsize"},    {"uns", "unsigned"}, {"tw", "twos"},
+        {"%", "%"},      {"%c", "%ch"},       {"%t", "%t"},    {"rn", "rnd"},
+        {"sg", "sgn"},
     };
     for (const auto &form : forms) {
         SCOPED_TRACE(form[0]);
@@ -165,7 +167,7 @@ TEST(CommandLookup, PrefixesWholeNamesAndCase)
         int matches;
     };
     static const Case cases[] = {
-        {"s", nullptr, 6},        // swap, sin, sqrt, sqr, sci, std
+        {"s", nullptr, 7},        // swap, sin, sqrt, sqr, sci, std, sgn
         {"sq", nullptr, 2},
         {"sqr", "sqr", 1},        // a whole name wins over "sqrt"
         {"sqrt", "sqrt", 1},
@@ -185,7 +187,7 @@ TEST(CommandLookup, PrefixesWholeNamesAndCase)
         {"SwAp", "swap", 1},
         {"Q", "quit", 1},
         {"SQR", "sqr", 1},        // a whole name still wins in capitals
-        {"S", nullptr, 6},
+        {"S", nullptr, 7},
         {"Enter", nullptr, 0},    // labels are not names
         {"+", nullptr, 0},
         {"1/x", nullptr, 0},
@@ -316,7 +318,7 @@ TEST(EnterText, NumbersThenNames)
         {"hex sign", HEXADECIMAL, "-1f", {"#ffffffffffffffe1h"}, ""},
         {"dc's sign", DECIMAL, "_4.5", {"-4.5"}, ""},
         {"dc's sign in hex", HEXADECIMAL, "_ff", {"#ffffffffffffff01h"}, ""},
-        {"dc's sign alone is a name", DECIMAL, "_", {}, "_: Unrecognized command."},
+        {"dc's sign alone negates level 1", DECIMAL, "_", {}, "+/- Error: Too few Arguments."},
         {"sign before a name is no number", HEXADECIMAL, "-x", {}, "Error: Cannot read number."},
         {"hexadecimal floating form", DECIMAL, "0x1.8p+1", {"3"}, ""},
         {"hexadecimal floating form in binary", BINARY, "-0x1p+2", {"-100"}, ""},
@@ -439,7 +441,7 @@ TEST(Buttons, CommandButtonsEnterTheLineFirst)
             EXPECT_EQ(getErrorText(), pushedError);
             checked++;
         }
-    EXPECT_EQ(checked, 64);
+    EXPECT_EQ(checked, 69);
 }
 
 TEST(Buttons, DropLeavesTheLineAndDelNeverDrops)

@@ -66,7 +66,7 @@ TEST(HelpText, IntroductionThenTheCommandLines)
     // heading of the commands.
     const size_t constants = static_cast<size_t>(getCatalogueCount());
     const size_t variables = 14; // with the empty line after the constants
-    ASSERT_EQ(intro.size(), 54u + variables + constants);
+    ASSERT_EQ(intro.size(), 55u + variables + constants);
     EXPECT_EQ(intro[0], "");
     EXPECT_EQ(intro[1], "VEXA  v" VEXA_VERSION);
     EXPECT_EQ(intro[3], "VEXA is a graphical reverse polish notation (RPN) calculator.");
@@ -84,7 +84,8 @@ TEST(HelpText, IntroductionThenTheCommandLines)
     EXPECT_EQ(intro[61], "c           299792458 m/s: the speed of light in vacuum");
     EXPECT_EQ(intro[46 + variables + constants], "Available commands:");
     EXPECT_EQ(intro[48 + variables + constants], "+           Add.");
-    EXPECT_EQ(intro[53 + variables + constants], "<space>     Push a number onto the top of the stack.");
+    EXPECT_EQ(intro[52 + variables + constants], "_           Change sign; _4 is -4, and _ alone negates.");
+    EXPECT_EQ(intro[54 + variables + constants], "<space>     Push a number onto the top of the stack.");
 }
 
 } // namespace

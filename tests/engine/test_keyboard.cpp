@@ -133,6 +133,26 @@ TEST(Keyboard, EditingKeys)
     });
 }
 
+// The change-sign key "_": the sign of the number being typed, or of its
+// exponent after e; on an empty line dc's sign, so "_4" is -4 and "_" entered
+// alone negates level 1.
+TEST(Keyboard, ChangeSignKey)
+{
+    runKeyCases({
+        {"the mantissa's sign", {T("25"), K(XK_underscore, '_')}, "-25", 3, {}, ""},
+        {"and back", {T("25__")}, "+25", 3, {}, ""},
+        {"the exponent's sign", {T("1.5e3_")}, "1.5e-3", 6, {}, ""},
+        {"dc's notation", {T("_4 ")}, "", 0, {"-4"}, ""},
+        {"dc's notation then +", {T("3 _4+")}, "", 0, {"-1"}, ""},
+        {"alone, entered, negates level 1", {T("7 _\n")}, "", 0, {"-7"}, ""},
+        {"alone before an operator", {T("2 7 _+")}, "", 0, {"-5"}, ""},
+        {"pressed twice on an empty line, nothing", {T("7 __\n")}, "", 0, {"7", "7"}, ""},
+        {"alone with an empty Stack", {T("_\n")}, "", 0, {}, "+/- Error: Too few Arguments."},
+        {"in a variable's name it is a letter", {T(">a_b")}, ">a_b", 4, {}, ""},
+        {"in a word's notation it groups digits", {T("#1010_0101b")}, "#1010_0101b", 11, {}, ""},
+    });
+}
+
 TEST(Keyboard, KeypadAndOtherKeysyms)
 {
     runKeyCases({

@@ -10,6 +10,7 @@
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/history.h"
+#include "engine/interrupt.h"
 #include "engine/modes.h"
 #include "engine/stack.h"
 #include "engine/words.h"
@@ -135,6 +136,18 @@ TEST(Words, WholeTextIsOneStep)
     EXPECT_EQ(stackTexts(), Texts({"4", "5"}));
     undoCmd();
     EXPECT_EQ(stackTexts(), Texts({}));
+}
+
+// An interrupt (SIGINT, Escape) stops a text at its next word and says so.
+TEST(Words, InterruptStopsTheText)
+{
+    requestStop();
+    WordsFailure failure;
+    EXPECT_EQ(readWords("1 2 3", 5, nullptr, &failure), 0);
+    clearStopRequest();
+    EXPECT_STREQ(failure.message, "Error: Interrupted.");
+    EXPECT_EQ(getStackDepth(), 0);
+    EXPECT_STREQ(getErrorText(), "1:1: word \"1\": Error: Interrupted.");
 }
 
 // A paste leaves a number at its very end on the entry line, as typing does.

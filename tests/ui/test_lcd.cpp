@@ -125,7 +125,7 @@ TEST_F(LcdTest, TypedFramesMatchAWholeRepaint)
         const char *left, *right; // the last row once the step is shown
     };
     const Step steps[] = {{"12", "12", ""}, {" ", "1:", "12"}, {"W", "W", ""}, {"w", "Ww", ""},
-                          {"R", "WwR", ""}, {"\b", "Ww", ""}, {"_", "Ww_", ""}, {"r", "Ww_r", ""}};
+                          {"R", "WwR", ""}, {"\b", "Ww", ""}, {"y", "Wwy", ""}, {"r", "Wwyr", ""}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         if (row.face) {
