@@ -24,6 +24,10 @@
 // button's entry to its callback (commandCB, charCB or negCB).
 #include "engine/cmdtable.h"
 
+// findCommand and commandCB: a menu item finds its command's row by the typed
+// name and runs it as the row's button would.
+#include "engine/dispatch.h"
+
 // setQuitHandler: what a typed "quit" does instead of ending the program
 // (vexa-cli stops reading); clearAll, undoCmd, redoCmd, fixCmd, sciCmd,
 // engCmd and stdCmd for the menus.
