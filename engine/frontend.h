@@ -103,8 +103,10 @@
 #include "numbers/number.h"
 
 // The session kept across runs: setStateFile, lockStateFile, loadStateFile
-// and saveStateFile (engine/statefile.h), and the text itself, readStateText
-// and writeStateText (engine/statetext.h), for the state file fuzz target.
+// and saveStateFile (engine/statefile.h; a front end ignores SIGXFSZ from its
+// start, so that a write past a file size limit fails and is reported), and
+// the text itself, readStateText and writeStateText (engine/statetext.h), for
+// the state file fuzz target.
 #include "engine/statefile.h"
 #include "engine/statetext.h"
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,8 +120,6 @@ bool writeStateFile(const char *text, size_t length)
 {
     if (!makeFolder(folderOf(stateFile)))
         return false;
-    // A write past a file size limit fails with EFBIG instead of ending the program.
-    signal(SIGXFSZ, SIG_IGN);
     return replaceFile(stateFile, text, length);
 }
 
