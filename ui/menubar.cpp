@@ -368,8 +368,12 @@ static void watchEditMenu(Widget cascade, Widget pulldown)
 
 // The bar's pull-down menus and cascades first, then the contents of
 // each menu in turn; the bar is managed last.
+// The shell of the main window, which the help windows pop up from.
+static Widget applicationShell = nullptr;
+
 Widget createMenuBar(Widget mainWindow)
 {
+    applicationShell = XtParent(mainWindow);
     Widget menuBar = XmCreateMenuBar(mainWindow, const_cast<char *>("menu"), nullptr, 0);
     Widget pulldowns[BAR_COUNT];
     Widget cascades[BAR_COUNT];
@@ -534,10 +538,10 @@ void signCB(Widget, XtPointer clientData, XtPointer)
 
 void helpCB(Widget, XtPointer, XtPointer)
 {
-    help_popup();
+    help_popup(applicationShell);
 }
 
 void licenseCB(Widget, XtPointer, XtPointer)
 {
-    license_popup();
+    license_popup(applicationShell);
 }
