@@ -1,3 +1,4 @@
+// The session's file: its path, the lock beside it, the load once and every save.
 #include "engine/statefile.h"
 
 #include <fcntl.h>
