@@ -612,6 +612,9 @@ void listVariables(void)
 int main(int argc, char **argv)
 {
     CliOptions options = readOptions(argc, argv);
+    // A write past a file size limit fails with EFBIG, which the save
+    // reports, instead of ending the program.
+    signal(SIGXFSZ, SIG_IGN);
 
     initConstants();
     initStack();

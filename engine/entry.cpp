@@ -1,3 +1,4 @@
+// The entry line's bytes and cursor, and the reading of a number in the current base.
 #include "engine/entry.h"
 
 #include <langinfo.h>

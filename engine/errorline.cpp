@@ -1,3 +1,4 @@
+// The error line's one message and the setters that write it.
 #include "engine/errorline.h"
 
 #include <cstdarg>

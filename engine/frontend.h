@@ -24,6 +24,10 @@
 // button's entry to its callback (commandCB, charCB or negCB).
 #include "engine/cmdtable.h"
 
+// findCommand and commandCB: a menu item finds its command's row by the typed
+// name and runs it as the row's button would.
+#include "engine/dispatch.h"
+
 // setQuitHandler: what a typed "quit" does instead of ending the program
 // (vexa-cli stops reading); clearAll, undoCmd, redoCmd, fixCmd, sciCmd,
 // engCmd and stdCmd for the menus.
@@ -99,8 +103,10 @@
 #include "numbers/number.h"
 
 // The session kept across runs: setStateFile, lockStateFile, loadStateFile
-// and saveStateFile (engine/statefile.h), and the text itself, readStateText
-// and writeStateText (engine/statetext.h), for the state file fuzz target.
+// and saveStateFile (engine/statefile.h; a front end ignores SIGXFSZ from its
+// start, so that a write past a file size limit fails and is reported), and
+// the text itself, readStateText and writeStateText (engine/statetext.h), for
+// the state file fuzz target.
 #include "engine/statefile.h"
 #include "engine/statetext.h"
 

@@ -1,3 +1,4 @@
+// The help window's text, written from the introduction and the command table.
 #include "engine/helptext.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The running command's stop state: the command frames, the front end's poll, the memory budget.
 #include "engine/interrupt.h"
 
 #include <malloc.h>

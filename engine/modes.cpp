@@ -1,3 +1,4 @@
+// The modes' values (angle, coordinates, base, display format) and the mode text.
 #include "engine/modes.h"
 
 #include <cstdio>

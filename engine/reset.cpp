@@ -1,3 +1,4 @@
+// resetCalculator: every engine module back to its first state.
 #include "engine/reset.h"
 
 #include "engine/entry.h"

@@ -1,3 +1,4 @@
+// The file work the kept files share: folders, whole reads within a limit, whole writes.
 #include "engine/savedfiles.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The one Stack and its node pool: the slabs, the blocks of two nodes, the levels.
 #include "engine/stack.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The session's file: its path, the lock beside it, the load once and every save.
 #include "engine/statefile.h"
 
 #include <fcntl.h>
@@ -6,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,8 +121,6 @@ bool writeStateFile(const char *text, size_t length)
 {
     if (!makeFolder(folderOf(stateFile)))
         return false;
-    // A write past a file size limit fails with EFBIG instead of ending the program.
-    signal(SIGXFSZ, SIG_IGN);
     return replaceFile(stateFile, text, length);
 }
 

@@ -1,3 +1,4 @@
+// The saved session's text: written from the Stack, the modes and the variables, and read back.
 #include "engine/statetext.h"
 
 #include <cinttypes>

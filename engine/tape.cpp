@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -441,8 +440,6 @@ bool storeLines(void)
 {
     if (!makeFolder(folderOf(tapeFile)))
         return false;
-    // A write past a file size limit fails with EFBIG instead of ending the program.
-    signal(SIGXFSZ, SIG_IGN);
     if (!rewriteNeeded && fileLines + unsaved <= 2L * bound) {
         AppendResult appended = appendLines();
         if (appended == APPENDED) {

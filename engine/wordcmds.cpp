@@ -1,3 +1,4 @@
+// The programmer's commands on words and the word mode's commands.
 #include "engine/wordcmds.h"
 
 #include <cmath>

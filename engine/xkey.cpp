@@ -1,3 +1,4 @@
+// An X key event translated through XLookupString and handed to the keyboard.
 #include "engine/xkey.h"
 
 #include <X11/Xutil.h>

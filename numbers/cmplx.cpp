@@ -1,3 +1,4 @@
+// Complex arithmetic, modulus and argument, and the text forms of a Cmplx.
 #include "numbers/cmplx.h"
 
 #include <cstdio>

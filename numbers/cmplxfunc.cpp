@@ -1,3 +1,4 @@
+// The elementary functions of complex values.
 #include "numbers/cmplxfunc.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The shared constants, made once, and the radian conversions.
 #include "numbers/constants.h"
 
 #include "numbers/calcstate.h"

@@ -1,3 +1,4 @@
+// The trigonometric functions and arcs in degrees, reduced in degrees.
 #include "numbers/degrees.h"
 
 #include <cmath>

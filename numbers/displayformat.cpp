@@ -1,3 +1,4 @@
+// The fixed, scientific and engineering texts of a finite decimal real.
 #include "numbers/displayformat.h"
 
 #include <cmath>

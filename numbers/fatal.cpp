@@ -1,3 +1,4 @@
+// The fatal paths: the message, then status 1; the checked allocations.
 #include "numbers/fatal.h"
 
 #include <cstdlib>

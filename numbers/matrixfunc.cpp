@@ -1,3 +1,4 @@
+// The conjugate transpose and the determinant of a matrix.
 #include "numbers/matrixfunc.h"
 
 #include <cmath>

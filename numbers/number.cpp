@@ -1,3 +1,4 @@
+// Number and Matrix records: making, copying and freeing them, and their text forms.
 #include "numbers/number.h"
 
 #include <cstdio>

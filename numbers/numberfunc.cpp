@@ -1,3 +1,4 @@
+// abs, arg, conj and the floored mod on Numbers of every kind.
 #include "numbers/numberfunc.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The operations on Numbers, dispatched on their operands' kinds.
 #include "numbers/numberops.h"
 
 #include <cstdio>

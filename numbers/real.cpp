@@ -1,3 +1,4 @@
+// Real arithmetic and functions with the kind rules of finite, NaN and Infinity.
 #include "numbers/real.h"
 
 #include <cmath>

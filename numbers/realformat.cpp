@@ -1,3 +1,4 @@
+// The text of a Real in the current base and display format.
 #include "numbers/realformat.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The few freed Number and Real records kept for the next new one.
 #include "numbers/recordcache.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// mustStop's count of steps and the bytes checkedMalloc hands out.
 #include "numbers/stopcheck.h"
 
 #include "numbers/calcstate.h"

@@ -1,3 +1,4 @@
+// Word arithmetic, logic, shifts and rotates at the word size, and the conversions.
 #include "numbers/word.h"
 
 #include <cmath>

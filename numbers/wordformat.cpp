@@ -1,3 +1,4 @@
+// The text of a word in the current base and the reading of the word notation.
 #include "numbers/wordformat.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The Number operations on words, and the conversions between words and reals.
 #include "numbers/wordnumber.h"
 
 #include <cmath>

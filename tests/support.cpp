@@ -1,3 +1,4 @@
+// The tests' shared helpers: the reset before each test, values, whole files.
 #include "tests/support.h"
 
 #include <cmath>

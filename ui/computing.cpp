@@ -1,3 +1,4 @@
+// The window while a command computes: the stop poll, the Computing word, memoryBudget.
 #include "ui/computing.h"
 
 #include <Xm/Xm.h>

@@ -12,7 +12,6 @@
 #include <cstdlib>
 
 #include "engine/frontend.h"
-#include "ui/main.h"
 #include "ui/popupfocus.h"
 #include "ui/resourceargs.h"
 
@@ -63,9 +62,9 @@ static const TextWindow licenseWindow = {
 
 // The window manager's close does what Dismiss does, so a closed window is
 // only hidden and the next request shows the same widgets again.
-static Widget createShell(const TextWindow &window)
+static Widget createShell(const TextWindow &window, Widget parent)
 {
-    Widget shell = XtVaCreatePopupShell(window.shellName, xmDialogShellWidgetClass, topLevel,
+    Widget shell = XtVaCreatePopupShell(window.shellName, xmDialogShellWidgetClass, parent,
         XmNdeleteResponse, XmDO_NOTHING, nullptr);
     Atom deleteWindow =
         XmInternAtom(XtDisplay(shell), const_cast<char *>("WM_DELETE_WINDOW"), False);
@@ -123,10 +122,10 @@ static void showWindow(const TextWindow &window)
 // The text is made once, when the window is built; the text widget keeps its
 // own copy. Without memory for it the window still works, with a short text,
 // and the text is not tried again.
-void help_popup(void)
+void help_popup(Widget parent)
 {
     if (!helpShell) {
-        helpShell = createShell(helpWindow);
+        helpShell = createShell(helpWindow, parent);
         char *text = static_cast<char *>(malloc(helpTextCapacity()));
         if (text) {
             writeHelpText(text);
@@ -140,10 +139,10 @@ void help_popup(void)
     showWindow(helpWindow);
 }
 
-void license_popup(void)
+void license_popup(Widget parent)
 {
     if (!licenseShell) {
-        licenseShell = createShell(licenseWindow);
+        licenseShell = createShell(licenseWindow, parent);
         fillShell(licenseWindow, licenseText);
     }
     showWindow(licenseWindow);

@@ -4,7 +4,8 @@
 #pragma once
 #include <Xm/Xm.h>
 
-void help_popup(void);     // the introduction and one line per named command
-void license_popup(void);  // the licence notice
+// Each window is a pop-up of shell, the application shell it is first asked for with.
+void help_popup(Widget shell);     // the introduction and one line per named command
+void license_popup(Widget shell);  // the licence notice
 // Activate callback of both Dismiss buttons; the client data is the window's shell.
 void dismissCB(Widget widget, XtPointer clientData, XtPointer callData);

@@ -16,7 +16,6 @@
 #include "engine/xkey.h"
 #include "ui/lcdface.h"
 #include "ui/lcdfont.h"
-#include "ui/selection.h"
 
 // Where the entry line's cursor stood in a frame.
 struct CursorPlace {
@@ -456,9 +455,6 @@ static void keyPressHandler(Widget, XtPointer, XEvent *event, Boolean *)
         lcd.typing = true;
         handleKey(&event->xkey, 0);
         lcd.typing = false;
-        // After the key's own work, which clears the error line.
-        if (XLookupKeysym(&event->xkey, 0) == XK_Escape)
-            stopPastes();
     }
 }
 
@@ -485,9 +481,6 @@ Widget createLCD(Widget parent)
     XtAddCallback(lcd.widget, XmNexposeCallback, exposeCB, nullptr);
     XtAddCallback(lcd.widget, XmNresizeCallback, resizeCB, nullptr);
     XtAddEventHandler(lcd.widget, KeyPressMask, False, keyPressHandler, nullptr);
-    XtAddEventHandler(lcd.widget, ButtonPressMask, False, buttonHandler, nullptr);
-    XtAddEventHandler(lcd.widget, ButtonReleaseMask, False, buttonHandler, nullptr);
-    XtAddEventHandler(lcd.widget, ButtonMotionMask, False, motionHandler, nullptr);
     setLCDDrawer(drawLCD);
     return lcd.widget;
 }

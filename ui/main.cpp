@@ -3,6 +3,7 @@
 // start-up, the main window, the icon, and the event loop (ui/eventloop).
 #include "ui/main.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -147,6 +148,9 @@ static void clampGeometry(Widget shell)
 int main(int argc, char **argv)
 {
     answerStartOptions(argc, argv);
+    // A write past a file size limit (the state file, the face cache) fails
+    // with EFBIG, which the saves report, instead of ending the program.
+    signal(SIGXFSZ, SIG_IGN);
     XtSetErrorMsgHandler(toolkitErrorHandler);
     defaultXErrorHandler = XSetErrorHandler(xErrorHandler);
     XtAppContext app;

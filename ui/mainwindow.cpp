@@ -11,6 +11,7 @@
 #include "ui/menubar.h"
 #include "ui/modedisplay.h"
 #include "ui/popupfocus.h"
+#include "ui/selection.h"
 
 static Widget menuBar;
 static Widget modeLine;
@@ -25,6 +26,7 @@ Widget createMainWindow(Widget shell)
     Widget lcd = createLCD(form);
     buttonPad = createButtonPad(form);
     setKeyboardHome(shell, lcd);
+    attachSelection(lcd);
 
     // The LCD is tied to both neighbours, so it alone takes spare height.
     XtVaSetValues(modeLine,

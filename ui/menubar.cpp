@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -28,10 +29,11 @@ struct MenuItem {
     const char *name;            // the widget name, which is also the label
     const char *keys;            // the item's keys (see activateMenuKey), or null for none
     const char *acceleratorText; // shown beside the label, or null
-    XtCallbackProc callback;
-    int clientData;              // a mode value, or 0
+    XtCallbackProc callback;     // null: the item runs the command row named command
+    int clientData;              // a mode value, a digit count, or 0
     KeySym mnemonic = 0;         // the keysym of the letter underlined, or 0
     const char *label = nullptr; // shown instead of the name, where a name cannot say it
+    const char *command = nullptr; // the typed name of its command table row
 };
 
 struct Cascade {
@@ -43,21 +45,24 @@ struct Cascade {
     int itemCount;
     const Cascade *cascades;     // then the cascades of its pull-down menu
     int cascadeCount;
+    int clientData = 0;          // the pull-down menu's user data: the format of a digits menu
 };
 
 // An item's keys are written as modifiers ("Ctrl", "Shift") then "<Key>" and
 // a keysym name; an item takes several as a comma-separated list, the first
 // shown. A key's modifiers must be held exactly (the locks aside): Quit's
 // Ctrl+c never fires with Shift, which is Copy's, or with Alt.
+// The items that run a command do it through its row, as its button would:
+// commandCB, with the command frame and one redraw.
 static const MenuItem fileItems[] = {
-    {"Clear", "Ctrl<Key>l", "Ctrl+l", clearCB, 0},
-    {"Quit", "Ctrl<Key>c", "Ctrl+c", quitCB, 0},
+    {"Clear", "Ctrl<Key>l", "Ctrl+l", nullptr, 0, 0, nullptr, "clear"},
+    {"Quit", "Ctrl<Key>c", "Ctrl+c", nullptr, 0, 0, nullptr, "quit"},
 };
 
 // An item without a name is a separator.
 static const MenuItem editItems[] = {
-    {"Undo", "Ctrl<Key>z", "Ctrl+z", undoCB, 0, XK_U},
-    {"Redo", "Ctrl<Key>y,Shift Ctrl<Key>z", "Ctrl+y", redoCB, 0, XK_R},
+    {"Undo", "Ctrl<Key>z", "Ctrl+z", nullptr, 0, XK_U, nullptr, "undo"},
+    {"Redo", "Ctrl<Key>y,Shift Ctrl<Key>z", "Ctrl+y", nullptr, 0, XK_R, nullptr, "redo"},
     {nullptr, nullptr, nullptr, nullptr, 0},
     {"Copy", "Ctrl<Key>Insert,Shift Ctrl<Key>c", "Ctrl+Insert", copyCB, 0, XK_C},
     {"Paste", "Shift<Key>Insert,Ctrl<Key>v,Shift Ctrl<Key>v", "Shift+Insert", pasteCB, 0, XK_P},
@@ -86,30 +91,23 @@ static const MenuItem baseItems[] = {
     {"Unsigned", nullptr, nullptr, signCB, 1},
 };
 
-// The logic, shift and rotate commands; the client datum is the command's
-// place in logicActions.
-// ORDER LOGIC: the items here and the actions of logicActions go together.
+// The logic, shift and rotate commands, each run through its command row.
 static const MenuItem logicItems[] = {
-    {"And", nullptr, nullptr, logicCB, 0},
-    {"Or", nullptr, nullptr, logicCB, 1},
-    {"Xor", nullptr, nullptr, logicCB, 2},
-    {"Not", nullptr, nullptr, logicCB, 3},
-    {"Shift Left", nullptr, nullptr, logicCB, 4},
-    {"Shift Right", nullptr, nullptr, logicCB, 5},
-    {"Arithmetic Shift Right", nullptr, nullptr, logicCB, 6},
-    {"Rotate Left", nullptr, nullptr, logicCB, 7},
-    {"Rotate Right", nullptr, nullptr, logicCB, 8},
-    {"Shift Left n", nullptr, nullptr, logicCB, 9},
-    {"Shift Right n", nullptr, nullptr, logicCB, 10},
-    {"Arithmetic Shift Right n", nullptr, nullptr, logicCB, 11},
-    {"Rotate Left n", nullptr, nullptr, logicCB, 12},
-    {"Rotate Right n", nullptr, nullptr, logicCB, 13},
+    {"And", nullptr, nullptr, nullptr, 0, 0, nullptr, "band"},
+    {"Or", nullptr, nullptr, nullptr, 0, 0, nullptr, "bor"},
+    {"Xor", nullptr, nullptr, nullptr, 0, 0, nullptr, "bxor"},
+    {"Not", nullptr, nullptr, nullptr, 0, 0, nullptr, "bnot"},
+    {"Shift Left", nullptr, nullptr, nullptr, 0, 0, nullptr, "bsl"},
+    {"Shift Right", nullptr, nullptr, nullptr, 0, 0, nullptr, "bsr"},
+    {"Arithmetic Shift Right", nullptr, nullptr, nullptr, 0, 0, nullptr, "basr"},
+    {"Rotate Left", nullptr, nullptr, nullptr, 0, 0, nullptr, "brl"},
+    {"Rotate Right", nullptr, nullptr, nullptr, 0, 0, nullptr, "brr"},
+    {"Shift Left n", nullptr, nullptr, nullptr, 0, 0, nullptr, "bsln"},
+    {"Shift Right n", nullptr, nullptr, nullptr, 0, 0, nullptr, "bsrn"},
+    {"Arithmetic Shift Right n", nullptr, nullptr, nullptr, 0, 0, nullptr, "basrn"},
+    {"Rotate Left n", nullptr, nullptr, nullptr, 0, 0, nullptr, "brln"},
+    {"Rotate Right n", nullptr, nullptr, nullptr, 0, 0, nullptr, "brrn"},
 };
-static void (*const logicActions[])(void) = {
-    bandCmd, borCmd, bxorCmd, bnotCmd, bslCmd, bsrCmd, basrCmd, brlCmd, brrCmd,
-    bslnCmd, bsrnCmd, basrnCmd, brlnCmd, brrnCmd,
-};
-static_assert(std::size(logicActions) == std::size(logicItems), "one action an item");
 
 static const MenuItem radixItems[] = {
     {"Degrees", "Ctrl<Key>g", "Ctrl+g", angleCB, DEGREES},
@@ -126,13 +124,32 @@ static const MenuItem dmodeItems[] = {
     {"Long", nullptr, nullptr, displayModeCB, LONG_LCD},
 };
 
-// The display formats: Fixed, Scientific and Engineering take their digit
-// count from level 1, as the typed fix and sci do.
+// The display formats: Fixed, Scientific and Engineering each offer their
+// digit counts in a menu of their own; the typed fix, sci and eng take the
+// count from level 1 instead.
 static const MenuItem formatItems[] = {
-    {"Standard", nullptr, nullptr, formatCB, STANDARD},
-    {"Fixed", nullptr, nullptr, formatCB, FIXED},
-    {"Scientific", nullptr, nullptr, formatCB, SCIENTIFIC},
-    {"Engineering", nullptr, nullptr, formatCB, ENGINEERING},
+    {"Standard", nullptr, nullptr, nullptr, 0, 0, nullptr, "std"},
+};
+
+static const MenuItem digitItems[] = {
+    {"0", nullptr, nullptr, digitsCB, 0},   {"1", nullptr, nullptr, digitsCB, 1},
+    {"2", nullptr, nullptr, digitsCB, 2},   {"3", nullptr, nullptr, digitsCB, 3},
+    {"4", nullptr, nullptr, digitsCB, 4},   {"5", nullptr, nullptr, digitsCB, 5},
+    {"6", nullptr, nullptr, digitsCB, 6},   {"7", nullptr, nullptr, digitsCB, 7},
+    {"8", nullptr, nullptr, digitsCB, 8},   {"9", nullptr, nullptr, digitsCB, 9},
+    {"10", nullptr, nullptr, digitsCB, 10}, {"11", nullptr, nullptr, digitsCB, 11},
+    {"12", nullptr, nullptr, digitsCB, 12}, {"13", nullptr, nullptr, digitsCB, 13},
+    {"14", nullptr, nullptr, digitsCB, 14}, {"15", nullptr, nullptr, digitsCB, 15},
+};
+static_assert(std::size(digitItems) == FORMAT_DIGITS_MAX + 1, "a digits menu offers 0 ... 15");
+
+static const Cascade formatCascades[] = {
+    {"FixedPullDown", "Fixed", "Fixed", XK_F, digitItems, std::size(digitItems), nullptr, 0,
+        FIXED},
+    {"SciPullDown", "Scientific", "Scientific", XK_S, digitItems, std::size(digitItems), nullptr,
+        0, SCIENTIFIC},
+    {"EngPullDown", "Engineering", "Engineering", XK_E, digitItems, std::size(digitItems),
+        nullptr, 0, ENGINEERING},
 };
 
 static const MenuItem helpItems[] = {
@@ -148,7 +165,7 @@ static const Cascade optionsCascades[] = {
     {"DModePullDown", "dmodePulldown", "Display Mode", XK_D, dmodeItems, std::size(dmodeItems),
         nullptr, 0},
     {"FormatPullDown", "formatPulldown", "Format", XK_F, formatItems, std::size(formatItems),
-        nullptr, 0},
+        formatCascades, std::size(formatCascades)},
     {"LogicPullDown", "logicPulldown", "Logic", XK_L, logicItems, std::size(logicItems),
         nullptr, 0},
 };
@@ -239,6 +256,22 @@ static void addChild(MenuChildren *children, Widget child)
     children->widgets[children->count++] = child;
 }
 
+// The command table's row of a typed name, which must name one.
+static const Command *commandRow(const char *name)
+{
+    int matches = 0;
+    const Command *row = findCommand(name, &matches);
+    if (matches != 1 || strcmp(row->name, name) != 0)
+        fatalError(stderr, "Error: a menu item names no command of the table\n");
+    return row;
+}
+
+// Runs an item's row as a button of the pad would.
+static void commandItemCB(Widget widget, XtPointer clientData, XtPointer)
+{
+    commandCB(widget, clientData, nullptr);
+}
+
 // The items are made unmanaged; the caller manages a menu's children at once.
 static void createItems(Widget pulldown, const Cascade &cascade, MenuChildren *children)
 {
@@ -265,8 +298,12 @@ static void createItems(Widget pulldown, const Cascade &cascade, MenuChildren *c
         addChild(children, button);
         if (item.keys)
             noteMenuKeys(item.keys, button);
-        XtAddCallback(button, XmNactivateCallback, item.callback,
-            reinterpret_cast<XtPointer>(static_cast<intptr_t>(item.clientData)));
+        if (item.command)
+            XtAddCallback(button, XmNactivateCallback, commandItemCB,
+                const_cast<Command *>(commandRow(item.command)));
+        else
+            XtAddCallback(button, XmNactivateCallback, item.callback,
+                reinterpret_cast<XtPointer>(static_cast<intptr_t>(item.clientData)));
         if (acceleratorText)
             XmStringFree(acceleratorText);
         if (label)
@@ -276,8 +313,10 @@ static void createItems(Widget pulldown, const Cascade &cascade, MenuChildren *c
 
 static Widget createPulldown(Widget parent, const Cascade &cascade)
 {
-    Widget pulldown =
-        XmCreatePulldownMenu(parent, const_cast<char *>(cascade.pulldownName), nullptr, 0);
+    ResourceArgs set = {};
+    addArg(&set, XmNuserData, static_cast<XtArgVal>(cascade.clientData));
+    Widget pulldown = XmCreatePulldownMenu(parent, const_cast<char *>(cascade.pulldownName),
+        set.args, set.count);
     returnKeysAfter(pulldown);
     return pulldown;
 }
@@ -329,8 +368,12 @@ static void watchEditMenu(Widget cascade, Widget pulldown)
 
 // The bar's pull-down menus and cascades first, then the contents of
 // each menu in turn; the bar is managed last.
+// The shell of the main window, which the help windows pop up from.
+static Widget applicationShell = nullptr;
+
 Widget createMenuBar(Widget mainWindow)
 {
+    applicationShell = XtParent(mainWindow);
     Widget menuBar = XmCreateMenuBar(mainWindow, const_cast<char *>("menu"), nullptr, 0);
     Widget pulldowns[BAR_COUNT];
     Widget cascades[BAR_COUNT];
@@ -397,31 +440,6 @@ static int modeOf(XtPointer clientData)
     return static_cast<int>(reinterpret_cast<intptr_t>(clientData));
 }
 
-void clearCB(Widget, XtPointer, XtPointer)
-{
-    clearAll();
-    redrawLCD();
-}
-
-void undoCB(Widget, XtPointer, XtPointer)
-{
-    clearError();
-    undoCmd();
-    redrawLCD();
-}
-
-void redoCB(Widget, XtPointer, XtPointer)
-{
-    clearError();
-    redoCmd();
-    redrawLCD();
-}
-
-void quitCB(Widget, XtPointer, XtPointer)
-{
-    endSession(0);
-}
-
 // The time of the key or click that chose the item, which the selection's
 // owner and requests carry. An item's key reaches its item without the
 // toolkit's dispatch, which notes the last time: its time is the event's.
@@ -482,26 +500,15 @@ void displayModeCB(Widget, XtPointer clientData, XtPointer)
     redrawLCD();
 }
 
-// The command of the format runs as a pressed button would: its message, if
-// any, stands in the error line; then the LCD, then the mode line.
-void formatCB(Widget, XtPointer clientData, XtPointer)
+// A digit count from a format's own menu: the format of the menu and the
+// count of the item, taking nothing from the Stack; the LCD, then the mode
+// line (through the format's change handler).
+void digitsCB(Widget widget, XtPointer clientData, XtPointer)
 {
-    clearError();
-    switch (modeOf(clientData)) {
-    case FIXED:
-        fixCmd();
-        break;
-    case SCIENTIFIC:
-        sciCmd();
-        break;
-    case ENGINEERING:
-        engCmd();
-        break;
-    default:
-        stdCmd();
-    }
+    XtPointer format = nullptr;
+    XtVaGetValues(XtParent(widget), XmNuserData, &format, nullptr);
+    setFormatMode(modeOf(format), modeOf(clientData));
     redrawLCD();
-    updateModeDisplay();
 }
 
 // The word mode's items run as their typed commands do: a message, if any,
@@ -529,19 +536,12 @@ void signCB(Widget, XtPointer clientData, XtPointer)
     updateModeDisplay();
 }
 
-void logicCB(Widget, XtPointer clientData, XtPointer)
-{
-    clearError();
-    logicActions[modeOf(clientData)]();
-    redrawLCD();
-}
-
 void helpCB(Widget, XtPointer, XtPointer)
 {
-    help_popup();
+    help_popup(applicationShell);
 }
 
 void licenseCB(Widget, XtPointer, XtPointer)
 {
-    license_popup();
+    license_popup(applicationShell);
 }

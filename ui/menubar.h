@@ -1,8 +1,9 @@
 // The menu bar of the main window: File (clear, quit), Edit (undo, redo, copy, paste),
-// Variables (ui/varmenu), Options (base and word mode, angle, coordinate form, display length,
-// display format, the logic commands) and
-// Help. Every item is a push-button gadget;
-// the widgets belong to the main window and live as long as the program.
+// Variables (ui/varmenu), Options (base and word mode, angle, coordinate
+// form, display length, display format with a menu of digit counts for each
+// format that takes one, the logic commands) and Help. Every item is a
+// push-button gadget; the widgets belong to the main window and live as long
+// as the program.
 #pragma once
 #include <Xm/Xm.h>
 
@@ -16,12 +17,9 @@ Widget createMenuBar(Widget mainWindow);
 // menu down and activates the item as a click does; true when it did.
 bool activateMenuKey(XKeyEvent *event);
 
-// Activate callbacks of the items. The mode callbacks take the mode value as
-// client data; the others use nothing.
-void clearCB(Widget widget, XtPointer clientData, XtPointer callData);
-void quitCB(Widget widget, XtPointer clientData, XtPointer callData);
-void undoCB(Widget widget, XtPointer clientData, XtPointer callData);
-void redoCB(Widget widget, XtPointer clientData, XtPointer callData);
+// Activate callbacks of the items that run no command row (those run it
+// through commandCB). The mode callbacks take the mode value as client data,
+// digitsCB the digit count; the others use nothing.
 void copyCB(Widget widget, XtPointer clientData, XtPointer callData);
 void pasteCB(Widget widget, XtPointer clientData, XtPointer callData);
 void pasteKeysCB(Widget widget, XtPointer clientData, XtPointer callData);
@@ -29,9 +27,8 @@ void baseCB(Widget widget, XtPointer clientData, XtPointer callData);
 void angleCB(Widget widget, XtPointer clientData, XtPointer callData);
 void radixCB(Widget widget, XtPointer clientData, XtPointer callData);
 void displayModeCB(Widget widget, XtPointer clientData, XtPointer callData);
-void formatCB(Widget widget, XtPointer clientData, XtPointer callData);
+void digitsCB(Widget widget, XtPointer clientData, XtPointer callData);
 void wordSizeCB(Widget widget, XtPointer clientData, XtPointer callData); // 8 ... 64, 0 from level 1
 void signCB(Widget widget, XtPointer clientData, XtPointer callData);     // 1 unsigned, 0 signed
-void logicCB(Widget widget, XtPointer clientData, XtPointer callData);    // a logic command's place
 void helpCB(Widget widget, XtPointer clientData, XtPointer callData);
 void licenseCB(Widget widget, XtPointer clientData, XtPointer callData);

@@ -13,7 +13,8 @@ namespace {
 
 constexpr size_t NOTICE_COLUMNS = 60;
 
-Widget noticeDialog = nullptr;
+Widget noticeShell = nullptr;  // the shell the notice stands over
+Widget noticeDialog = nullptr; // made when first shown: after the window's fonts are chosen
 std::string shownText; // the notices shown since the dialog was last dismissed
 bool showPending = false;
 
@@ -36,6 +37,8 @@ Widget createNotice(Widget shell)
 
 void showText(void)
 {
+    if (!noticeDialog)
+        noticeDialog = createNotice(noticeShell);
     char *wrapped = wrapText(shownText.c_str(), NOTICE_COLUMNS);
     XmString text = XmStringCreateLocalized(wrapped);
     free(wrapped);
@@ -54,8 +57,7 @@ void showLaterCB(XtPointer, XtIntervalId *)
 
 void showNotice(Widget shell, const char *message)
 {
-    if (!noticeDialog)
-        noticeDialog = createNotice(shell);
+    noticeShell = shell;
     if (!shownText.empty())
         shownText += "\n\n";
     shownText += message;

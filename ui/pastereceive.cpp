@@ -1,3 +1,4 @@
+// Receiving a selection's text in pieces under the memory budget.
 #include "ui/pastereceive.h"
 
 #include <X11/Shell.h>

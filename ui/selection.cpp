@@ -19,6 +19,8 @@
 #include "ui/lcd.h"
 #include "ui/pastereceive.h"
 
+// The LCD the selection is attached to: its events, its selections.
+static Widget lcdWidget = nullptr;
 // The block itself is the LCD's (getShownBlock); the selection keeps where
 // button 1 went down and whether it is still a click.
 static int anchorCol = 0;
@@ -35,13 +37,13 @@ static Atom internAtom(Widget widget, const char *name)
 
 static Atom clipboardAtom(void)
 {
-    return internAtom(getLCDWidget(), "CLIPBOARD");
+    return internAtom(lcdWidget, "CLIPBOARD");
 }
 
 // Both selections are owned here, with the same procedures.
 static bool ownSelection(Atom selection, Time time)
 {
-    if (XtOwnSelection(getLCDWidget(), selection, time, convertSelection, loseSelection, nullptr))
+    if (XtOwnSelection(lcdWidget, selection, time, convertSelection, loseSelection, nullptr))
         return true;
     fputs("failed to gain selection\n", stderr);
     return false;
@@ -51,7 +53,7 @@ void startSelection(XButtonEvent *event)
 {
     if (getShownBlock()) {
         setShownBlock(nullptr);
-        XtDisownSelection(getLCDWidget(), XA_PRIMARY, event->time);
+        XtDisownSelection(lcdWidget, XA_PRIMARY, event->time);
     }
     anchorCol = pointerColumn(event->x, getCharWidth());
     anchorRow = pointerRow(event->y, getLineHeight());
@@ -87,7 +89,7 @@ void copyToClipboard(Time time)
 {
     char *text = copyText(getShownBlock());
     if (!text) {
-        XBell(XtDisplay(getLCDWidget()), 0);
+        XBell(XtDisplay(lcdWidget), 0);
         return;
     }
     if (!ownSelection(clipboardAtom(), time)) {
@@ -197,7 +199,7 @@ static void requestStep(PasteRequest *request)
     Atom selection = XA_PRIMARY;
     if (asksClipboard(request)) {
         // Only an existing atom: a display where nobody ever used CLIPBOARD has none.
-        selection = XInternAtom(XtDisplay(getLCDWidget()), "CLIPBOARD", True);
+        selection = XInternAtom(XtDisplay(lcdWidget), "CLIPBOARD", True);
         if (selection == None && request->source == 0) {
             // Nobody owns it: the fallback is asked straight away.
             request->source = 1;
@@ -208,8 +210,8 @@ static void requestStep(PasteRequest *request)
             return;
         }
     }
-    Atom target = request->asString ? XA_STRING : internAtom(getLCDWidget(), "UTF8_STRING");
-    receiveSelectionText(getLCDWidget(), selection, target, request->time, receivePaste, request);
+    Atom target = request->asString ? XA_STRING : internAtom(lcdWidget, "UTF8_STRING");
+    receiveSelectionText(lcdWidget, selection, target, request->time, receivePaste, request);
 }
 
 static void startPaste(PasteSource order, Time time, bool asKeys)
@@ -278,7 +280,7 @@ void stopPastes(void)
     cancelSelectionTexts();
 }
 
-void buttonHandler(Widget, XtPointer, XEvent *event, Boolean *)
+static void buttonHandler(Widget, XtPointer, XEvent *event, Boolean *)
 {
     if (event->type != ButtonPress && event->type != ButtonRelease)
         return;
@@ -302,7 +304,7 @@ void buttonHandler(Widget, XtPointer, XEvent *event, Boolean *)
     }
 }
 
-void motionHandler(Widget, XtPointer, XEvent *event, Boolean *)
+static void motionHandler(Widget, XtPointer, XEvent *event, Boolean *)
 {
     if (event->type != MotionNotify || !gridHasCells())
         return;
@@ -313,4 +315,21 @@ void motionHandler(Widget, XtPointer, XEvent *event, Boolean *)
         extendSelection(motion->x, motion->y);
     else if ((motion->state & Button3Mask) && shown)
         extendSelection(motion->x, motion->y);
+}
+
+// Escape cancels the pastes still arriving, after the key's own work in the
+// LCD's key handler (which clears the error line): this handler comes last.
+static void escapeHandler(Widget, XtPointer, XEvent *event, Boolean *)
+{
+    if (event->type == KeyPress && XLookupKeysym(&event->xkey, 0) == XK_Escape)
+        stopPastes();
+}
+
+void attachSelection(Widget lcd)
+{
+    lcdWidget = lcd;
+    XtInsertEventHandler(lcd, KeyPressMask, False, escapeHandler, nullptr, XtListTail);
+    XtAddEventHandler(lcd, ButtonPressMask, False, buttonHandler, nullptr);
+    XtAddEventHandler(lcd, ButtonReleaseMask, False, buttonHandler, nullptr);
+    XtAddEventHandler(lcd, ButtonMotionMask, False, motionHandler, nullptr);
 }

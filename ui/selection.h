@@ -1,15 +1,16 @@
 // Marking a block of the LCD with the mouse, offering it as PRIMARY, copying
 // to CLIPBOARD, and pasting text from other programs into the calculator as
-// words (or, by Paste Keys, as typed keys). The shown block is the LCD's (ui/lcd); this module hands it
-// over through setShownBlock and keeps the anchor, the press and the text
-// Copy took. The geometry and the block's text are the
+// words (or, by Paste Keys, as typed keys). The main window attaches it to
+// the LCD, which knows nothing of it. The shown block is the LCD's (ui/lcd);
+// this module hands it over through setShownBlock and keeps the anchor, the
+// press and the text Copy took. The geometry and the block's text are the
 // engine's (engine/selectionblock), so that they are tested without X.
 #pragma once
 #include <X11/Intrinsic.h>
 
-// Event handlers that the LCD adds for button presses, releases and drags.
-void buttonHandler(Widget widget, XtPointer clientData, XEvent *event, Boolean *dispatch);
-void motionHandler(Widget widget, XtPointer clientData, XEvent *event, Boolean *dispatch);
+// Once, when the main window is built: the selection takes the LCD's button
+// presses, releases and drags, and owns and asks for selections as the LCD.
+void attachSelection(Widget lcd);
 
 void startSelection(XButtonEvent *event);
 void extendSelection(int x, int y);

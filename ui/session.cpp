@@ -1,3 +1,4 @@
+// The window's saved session: its resources, the load, the idle and exit saves, the signals.
 #include "ui/session.h"
 
 #include <fcntl.h>

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -339,6 +340,8 @@ TEST_F(StateFileTest, AFailedSaveLeavesTheOldFileWhole)
     ASSERT_EQ(pipe(pipeFds), 0);
     pid_t child = fork();
     if (child == 0) {
+        // As every front end does from its start, so that the write fails.
+        signal(SIGXFSZ, SIG_IGN);
         rlimit limit = {100, 100};
         setrlimit(RLIMIT_FSIZE, &limit);
         for (int i = 0; i < 50; i++)

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -311,6 +312,8 @@ TEST_F(TapeFileTest, AFullDiskIsReportedOnceAndTheFileLeftWhole)
     ASSERT_EQ(pipe(pipeFds), 0);
     pid_t child = fork();
     if (child == 0) {
+        // As every front end does from its start, so that the write fails.
+        signal(SIGXFSZ, SIG_IGN);
         rlimit limit = {static_cast<rlim_t>(old.size() + 40), static_cast<rlim_t>(old.size() + 40)};
         setrlimit(RLIMIT_FSIZE, &limit);
         for (int i = 0; i < 20; i++)

@@ -46,6 +46,8 @@ struct MenuPath {
     int sub;   // in Options: 0 Base, 1 Radix, 2 Coordinate Mode, 3 Display Mode, 4 Format,
                // 5 Logic; -1 elsewhere
     int item;  // the item among those that show, from 0 at the top; -1 the last, -2 the one above
+    int digit = -1; // in Format: the digit count in the item's own menu (Fixed, Scientific,
+                    // Engineering); -1 elsewhere
 };
 
 // The Edit menu's items. Undo and Redo show (their labels in black) only when
@@ -87,6 +89,7 @@ constexpr const char *OPTIONS_MNEMONICS[] = {"b", "r", "c", "d", "f", "l"};
 constexpr int BAR_MENU_ENTRIES[] = {2, -1, -1, 6, 2};
 constexpr size_t BAR_CASCADES = sizeof BAR_MNEMONICS / sizeof BAR_MNEMONICS[0];
 constexpr int OPTIONS_MENU_ENTRIES[] = {11, 2, 2, 2, 4, 14};
+constexpr int DIGITS_MENU_ENTRIES = 16; // 0 ... 15
 
 // The posted menus: viewable override-redirect windows on the screen, lowest
 // first. Motif's drag window, which it maps off the screen once a text widget
@@ -305,8 +308,9 @@ inline std::vector<Window> barCascades(UiServer *server, UiApp *app)
     return cascades;
 }
 
-// Posts the menu that holds the item at path by clicks on the cascades; the
-// topmost posted menu is then that menu. Returns what went wrong, or "".
+// Posts the menu that holds the item at path by clicks on the cascades (with
+// a digit, the format's menu of digits); the topmost posted menu is then that
+// menu. Returns what went wrong, or "".
 inline std::string postMenuByClicks(UiServer *server, UiApp *app, MenuPath path)
 {
     size_t posted = postedMenus(server).size();
@@ -323,7 +327,27 @@ inline std::string postMenuByClicks(UiServer *server, UiApp *app, MenuPath path)
         if (!waitForPostedMenus(server, posted + 2))
             return "a click on the cascade posts no menu";
     }
+    if (path.digit >= 0 && path.sub >= 0) {
+        if (!clickMenuEntry(server, path.item, OPTIONS_MENU_ENTRIES[path.sub]))
+            return "the format's menu does not show its entries";
+        if (!waitForPostedMenus(server, posted + 3))
+            return "a click on the format posts no menu of digits";
+    }
     settle(server, 60);
+    return "";
+}
+
+// Moves the topmost menu's highlight down, a key at a time as each is seen.
+inline std::string pressDown(UiServer *server, int downs)
+{
+    for (int i = 0; i < downs; i++) {
+        Window menu = postedMenus(server).back();
+        UiImage before = grabWindow(server, menu);
+        pressKey(server, "Down");
+        if (!waitForChange(server, menu, before))
+            return "Down moves no highlight";
+        settle(server, 20);
+    }
     return "";
 }
 
@@ -337,7 +361,9 @@ inline std::string pickItem(UiServer *server, UiApp *app, MenuPath path, Pick wa
         std::string failure = postMenuByClicks(server, app, path);
         if (!failure.empty())
             return failure;
-        if (!clickMenuEntry(server, path.item, entries))
+        bool clicked = path.digit >= 0 ? clickMenuEntry(server, path.digit, DIGITS_MENU_ENTRIES)
+                                       : clickMenuEntry(server, path.item, entries);
+        if (!clicked)
             return "the item's menu does not show its entries";
     } else {
         std::string bar = BAR_MNEMONICS[path.bar];
@@ -371,13 +397,18 @@ inline std::string pickItem(UiServer *server, UiApp *app, MenuPath path, Pick wa
         int downs = path.item;
         if (downs < 0)
             downs += static_cast<int>(menuEntryMiddles(server, postedMenus(server).back()).size());
-        for (int i = 0; i < downs; i++) {
-            Window menu = postedMenus(server).back();
-            UiImage before = grabWindow(server, menu);
-            pressKey(server, "Down");
-            if (!waitForChange(server, menu, before))
-                return "Down moves no highlight";
-            settle(server, 20);
+        std::string failure = pressDown(server, downs);
+        if (!failure.empty())
+            return failure;
+        if (path.digit >= 0) {
+            // Right posts the cascade's menu with its first entry highlighted.
+            pressKey(server, "Right");
+            if (!waitForPostedMenus(server, posted + 3))
+                return "Right posts no menu of digits";
+            settle(server, 60);
+            failure = pressDown(server, path.digit);
+            if (!failure.empty())
+                return failure;
         }
         pressKey(server, "Return");
     }

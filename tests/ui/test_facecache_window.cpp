@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -253,6 +254,27 @@ TEST_F(FaceCacheWindowTest, ADamagedCacheIsWrittenAnew)
     EXPECT_EQ(appStderr(app), "");
     setLCDFace(app, defaultFace, 15, 96);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "")) << lcdDump(server, app);
+}
+
+// A file size limit that no cache fits (as on a full disk) leaves the window
+// up and working, without a cache; the next start without it writes one.
+TEST_F(FaceCacheWindowTest, AFileSizeLimitLeavesTheWindowWorkingWithoutACache)
+{
+    rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    // The limit is vexa's from its start; this process writes no file meanwhile.
+    rlimit none = {0, old.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    startCached({"-fa", defaultFace, "-nostate"});
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    ASSERT_TRUE(app && app->mapped);
+    setLCDFace(app, defaultFace, 15, 96);
+    typeText(server, "2 3+");
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
+    struct stat st;
+    EXPECT_NE(stat(cacheFile().c_str(), &st), 0);
+    startCached({"-fa", defaultFace, "-nostate"});
+    EXPECT_EQ(stat(cacheFile().c_str(), &st), 0);
 }
 
 TEST_F(FaceCacheWindowTest, AMissingFaceWarnsOnceAtEveryStart)

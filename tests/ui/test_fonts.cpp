@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support.h"
 #include "tests/ui/menudriver.h"
 #include "tests/ui/uitest.h"
 
@@ -139,6 +140,31 @@ TEST_F(FontsTest, AtXftDpi192TheWindowIsTwiceAsLargeAndItsDisplayReadsBack)
         EXPECT_GE(double(help.height) / plainHelp.height, 1.8);
         EXPECT_LE(double(help.height) / plainHelp.height, 2.6);
     }
+}
+
+// The notice of a stack put aside, made once the window's fonts are chosen,
+// draws its text at the widgets' scaled size too.
+TEST_F(FontsTest, TheNoticeScalesWithTheWindow)
+{
+    char folder[] = "/tmp/vexa-fonts-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string stateHome = folder;
+    ASSERT_EQ(system(("mkdir -p '" + stateHome + "/vexa'").c_str()), 0);
+    auto noticeWith = [&](const std::vector<std::string> &args) {
+        // The last window saves its stack as it closes: then the bad file.
+        closeVexaExpectingSuccess(app);
+        app = nullptr;
+        writeFileText(stateHome + "/vexa/stack", "vexa-stack 1\nnot a value\n");
+        start(args, {"XDG_STATE_HOME=" + stateHome});
+        Window notice = waitForWindowTitled(server, "Notice", 15000);
+        EXPECT_TRUE(notice) << appStderr(app);
+        return notice ? windowRect(server, notice) : UiRect{};
+    };
+    UiRect plain = noticeWith({});
+    UiRect scaled = noticeWith({"-xrm", "Xft.dpi: 192"});
+    ASSERT_GT(plain.width, 0);
+    EXPECT_GE(double(scaled.width) / plain.width, 1.6);
+    EXPECT_EQ(system(("rm -rf '" + stateHome + "'").c_str()), 0);
 }
 
 TEST_F(FontsTest, AScreenOf192DpiScalesWithoutXftDpi)

@@ -101,8 +101,13 @@ TEST_F(MenuBarTest, MenusShowTheirItemsWithTheirAcceleratorTexts)
         {"Coordinate Mode", {3, 2, 0}, {{"Rectangular", "Ctrl+r"}, {"Polar", "Ctrl+p"}}},
         {"Display Mode", {3, 3, 0}, {{"Short", nullptr}, {"Long", nullptr}}},
         {"Format", {3, 4, 0},
-         {{"Standard", nullptr}, {"Fixed", nullptr}, {"Scientific", nullptr},
-          {"Engineering", nullptr}}},
+         {{"Standard", nullptr}, {"Fixed", nullptr, true}, {"Scientific", nullptr, true},
+          {"Engineering", nullptr, true}}},
+        {"Format -> Engineering", {3, 4, 3, 0},
+         {{"0", nullptr}, {"1", nullptr}, {"2", nullptr}, {"3", nullptr}, {"4", nullptr},
+          {"5", nullptr}, {"6", nullptr}, {"7", nullptr}, {"8", nullptr}, {"9", nullptr},
+          {"10", nullptr}, {"11", nullptr}, {"12", nullptr}, {"13", nullptr}, {"14", nullptr},
+          {"15", nullptr}}},
         {"Logic", {3, 5, 0},
          {{"And", nullptr}, {"Or", nullptr}, {"Xor", nullptr}, {"Not", nullptr},
           {"Shift Left", nullptr}, {"Shift Right", nullptr}, {"Arithmetic Shift Right", nullptr},
@@ -310,18 +315,20 @@ TEST_F(MenuBarTest, ChoosingTheModeAlreadySetRedrawsTheLcd)
     XFreeGC(server->display, gc);
 }
 
-// The formats, picked from the menu with their digit count on level 1 or
-// typed, as a person sees them in the LCD and the mode line; a count that is
+// The formats, picked from the menu with their digit count from the format's
+// own menu (which takes nothing from the Stack) or typed with it on level 1,
+// as a person sees them in the LCD and the mode line; a typed count that is
 // not one leaves its message and the Stack as it was.
 TEST_F(MenuBarTest, FormatsShowInTheLcdAndTheModeLine)
 {
     start();
-    typeText(server, "1 3/2\n");
-    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "2")) << lcdDump(server, app);
-    ASSERT_EQ(pickItem(server, app, {3, 4, 1}, Pick::Clicks), "");
+    typeText(server, "1 3/");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "0.333333333333333")) << lcdDump(server, app);
+    ASSERT_EQ(pickItem(server, app, {3, 4, 1, 2}, Pick::Clicks), "");
     EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Decimal   Fix 2"))
         << modeLineText(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "0.33")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "")) << lcdDump(server, app);
 
     typeText(server, "3*");
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "1.00")) << lcdDump(server, app);
@@ -330,19 +337,26 @@ TEST_F(MenuBarTest, FormatsShowInTheLcdAndTheModeLine)
         << modeLineText(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "1.000e+00")) << lcdDump(server, app);
 
-    typeText(server, "12345\n1\n");
-    ASSERT_EQ(pickItem(server, app, {3, 4, 3}, Pick::F10Keys), "");
+    typeText(server, "12345\n");
+    ASSERT_EQ(pickItem(server, app, {3, 4, 3, 1}, Pick::F10Keys), "");
     EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Decimal   Eng 1"))
         << modeLineText(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "12e+03")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -2, "2:", "1.0e+00")) << lcdDump(server, app);
 
-    ASSERT_EQ(pickItem(server, app, {3, 4, 1}, Pick::Mnemonics), "");
+    ASSERT_EQ(pickItem(server, app, {3, 4, 2, 15}, Pick::Mnemonics), "");
+    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Decimal   Sci 15"))
+        << modeLineText(server, app);
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "1.234500000000000e+04")) << lcdDump(server, app);
+
+    typeText(server, "16 fix\n");
     EXPECT_TRUE(waitForLCDRow(server, app, 0, "fix Error: Bad Argument Value.", ""))
         << lcdDump(server, app);
-    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "12e+03")) << lcdDump(server, app);
-    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Decimal   Eng 1"))
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "1.600000000000000e+01")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForModeLine(server, app, " Radians   Rectangular   Decimal   Sci 15"))
         << modeLineText(server, app);
 
+    typeText(server, "\b");
     ASSERT_EQ(pickItem(server, app, {3, 4, 0}, Pick::Clicks), "");
     EXPECT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "12345")) << lcdDump(server, app);

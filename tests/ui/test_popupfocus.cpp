@@ -22,6 +22,23 @@ void pointAt(UiServer *server, UiApp *app, const char *widget)
     settle(server, 20);
 }
 
+// Waits until the X input focus is the main window's, as a closed pop-up
+// leaves it: on a busy machine the test's keys could otherwise reach the
+// server before vexa's request does, and go where the pointer is.
+bool waitForKeyboardIn(UiServer *server, UiApp *app, int timeoutMs = 15000)
+{
+    for (int waited = 0;; waited += 10) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(server->display, &focus, &revert);
+        if (focus == app->shell)
+            return true;
+        if (waited >= timeoutMs)
+            return false;
+        settle(server, 10);
+    }
+}
+
 // Where the pointer rests when the keys are typed.
 struct Place {
     const char *name;
@@ -165,6 +182,7 @@ TEST_F(PopupFocusTest, KeysReachTheDisplayAfterEveryPopupWhereverThePointerIs)
             // The pointer's focus, as a server without a window manager keeps it.
             XSetInputFocus(server->display, PointerRoot, RevertToPointerRoot, CurrentTime);
             closing.openAndClose(server, app, place);
+            EXPECT_TRUE(waitForKeyboardIn(server, app));
             std::string number = std::to_string(++typed);
             typeText(server, (number + "\n").c_str());
             EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", number)) << lcdDump(server, app);
@@ -205,6 +223,7 @@ TEST_F(PopupFocusTest, KeysReachTheDisplayAfterTheNotice)
                 closeFromWindowManager(server, notice);
                 EXPECT_TRUE(waitForViewable(server, notice, false));
             }
+            EXPECT_TRUE(waitForKeyboardIn(server, app));
             std::string number = std::to_string(++typed);
             typeText(server, (number + "\n").c_str());
             EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", number)) << lcdDump(server, app);
