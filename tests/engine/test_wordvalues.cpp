@@ -81,6 +81,28 @@ TEST(Words, TypedSessions)
     runSessions(rows, std::size(rows));
 }
 
+// A matrix of words is words element by element in every matrix operation:
+// a product's sums wrap at the word size as two words' sum does, and a real
+// among the terms makes that element a real.
+TEST(Words, MatrixArithmeticOfWords)
+{
+    const Session rows[] = {
+        {"a product of words", HEXADECIMAL, "1 2 3 4 2 2matrix dup*", {"[ #7h #ah  \n#fh #16h ]"}},
+        {"a product's sum wraps at the word size", HEXADECIMAL,
+         "8 wsize ff 1 2 1matrix 1 1 1 2matrix*", {"[ #0h ]"}},
+        {"a product beyond 2^53 is exact", HEXADECIMAL,
+         "7fffffffffffffff 1 2 1matrix 1 1 1 2matrix*", {"[ #8000000000000000h ]"}},
+        {"a sum wraps", HEXADECIMAL, "8 wsize ff 1 2 1matrix 1 1 2 1matrix+", {"[ #0h #2h ]"}},
+        {"a difference wraps", HEXADECIMAL, "8 wsize 0 1 2 1matrix 1 1 2 1matrix-",
+         {"[ #ffh #0h ]"}},
+        {"a real among a product's terms", DECIMAL, "#5d 2.5 2 1matrix #5d #3d 1 2matrix*",
+         {"[ 32.5 ]"}},
+        {"words times reals", DECIMAL, "#2d #3d 2 1matrix 2 1 1 2matrix*", {"[ 7 ]"}},
+        {"a matrix of words times a real", DECIMAL, "#2d #3d 2 1matrix 2*", {"[ 4 6 ]"}},
+    };
+    runSessions(rows, std::size(rows));
+}
+
 struct Refusal {
     const char *name;
     int base;
