@@ -103,6 +103,25 @@ TEST(Words, MatrixArithmeticOfWords)
     runSessions(rows, std::size(rows));
 }
 
+// The desk calculator's commands take words: a percentage of words is a
+// fraction of their values (no truncation), rnd keeps a word whole, sgn
+// gives a word.
+TEST(Words, DeskCommandsTakeWords)
+{
+    const Session rows[] = {
+        {"a percentage of words is a real", DECIMAL, "#3d #5d % ", {"0.15"}},
+        {"a percent change of words", DECIMAL, "#3d #4d%ch ", {"33.3333333333333"}},
+        {"a share of words", DECIMAL, "#8d #1d%t ", {"12.5"}},
+        {"a word beside a real", DECIMAL, "2.5 #4d % ", {"0.1"}},
+        {"rnd keeps a word", DECIMAL, "2fix #5d rnd std ", {"#5d"}},
+        {"rnd keeps all 64 bits", HEXADECIMAL, "ffffffffffffffff rnd ", {"#ffffffffffffffffh"}},
+        {"sgn of signed words", DECIMAL, "#-5d sgn #0d sgn #7d sgn ", {"#-1d", "#0d", "#1d"}},
+        {"sgn of an unsigned word with the top bit", DECIMAL, "unsigned #-5d sgn ", {"#1d"}},
+        {"sgn at one bit", DECIMAL, "1 wsize #1b sgn ", {"#-1d"}},
+    };
+    runSessions(rows, std::size(rows));
+}
+
 struct Refusal {
     const char *name;
     int base;
