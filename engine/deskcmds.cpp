@@ -1,6 +1,7 @@
 // The percentages are the Number operations on a hundred, so a complex
 // operand works as the operations make it work; rnd rounds as the display's
-// text rounds (numbers/displayformat).
+// text rounds (numbers/displayformat). A word is its value as a real in a
+// percentage, stays as it is in rnd, and gives a word in sgn.
 #include "engine/deskcmds.h"
 
 #include <cmath>
@@ -13,6 +14,8 @@
 #include "numbers/number.h"
 #include "numbers/numberfunc.h"
 #include "numbers/numberops.h"
+#include "numbers/word.h"
+#include "numbers/wordnumber.h"
 
 namespace {
 
@@ -47,8 +50,18 @@ bool takesBoth(const char *name, const Number *y, const Number *x)
     return false;
 }
 
+// A word in a percentage is its value as a real, as in every other
+// function: a percentage is a fraction, which two words would truncate (and
+// their product could wrap).
+bool hasWord(const Number *y, const Number *x)
+{
+    return y->kind == WORD || x->kind == WORD;
+}
+
 Number *percentNumber(const Number *y, const Number *x)
 {
+    if (hasWord(y, x))
+        return applyRealsOfWords(percentNumber, y, x);
     if (!takesBoth("%", y, x))
         return nullptr;
     Number *hundred = newHundred();
@@ -59,6 +72,8 @@ Number *percentNumber(const Number *y, const Number *x)
 
 Number *percentChangeNumber(const Number *y, const Number *x)
 {
+    if (hasWord(y, x))
+        return applyRealsOfWords(percentChangeNumber, y, x);
     if (!takesBoth("%ch", y, x))
         return nullptr;
     Number *change = subNumber(x, y);
@@ -73,6 +88,8 @@ Number *percentChangeNumber(const Number *y, const Number *x)
 
 Number *percentTotalNumber(const Number *y, const Number *x)
 {
+    if (hasWord(y, x))
+        return applyRealsOfWords(percentTotalNumber, y, x);
     if (!takesBoth("%t", y, x))
         return nullptr;
     Number *hundred = newHundred();
@@ -101,6 +118,8 @@ Number *rndNumber(const Number *x)
         im->type = z->im->type;
         return wrapNumberCmplx(wrapCmplx(re, im));
     }
+    if (x->kind == WORD) // whole, and shown with all its digits in every format
+        return setNumberNumber(newNumber(), x);
     setTypeError("rnd");
     return nullptr;
 }
@@ -126,6 +145,14 @@ Number *sgnNumber(const Number *x)
                              : divNumber(x, modulus);
         freeNumber(modulus);
         return result;
+    }
+    if (x->kind == WORD) {
+        // As a word, like neg and abs: -1 (signed, top bit set), 0 or 1.
+        uint64_t bits = wordBitsOf(x);
+        int size = getWordSize();
+        if (bits != 0 && !isWordUnsigned() && isTopBitWord(bits, size))
+            return newWordNumber(negWordBits(1, size));
+        return newWordNumber(bits != 0);
     }
     setTypeError("sgn");
     return nullptr;

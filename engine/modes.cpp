@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/stack.h"
 #include "numbers/word.h"
 
 // The word of each mode value in the mode text.
@@ -183,8 +184,10 @@ const char *printModes(void)
     default:
         fputs("invalid Base mode\n", stderr);
     }
-    // Words are typed in the other bases, so their size shows there.
-    if (baseMode == BINARY || baseMode == OCTAL || baseMode == HEXADECIMAL) {
+    // Words are typed in the other bases, so their size shows there, and
+    // wherever a word is on the Stack, whose value depends on it.
+    if (baseMode == BINARY || baseMode == OCTAL || baseMode == HEXADECIMAL ||
+        getStackWordCount() > 0) {
         strcat(modeText, FORMAT_SEPARATOR);
         strcat(modeText, printWordMode());
     }

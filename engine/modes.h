@@ -34,5 +34,7 @@ void setFormatChangeHandler(void (*handler)(void));
 // "Std"; in a module-owned buffer, overwritten by the next call.
 const char *printFormatMode(void);
 
-// The mode text in a module-owned buffer, overwritten by the next call.
+// The mode text in a module-owned buffer, overwritten by the next call. It
+// follows the Stack too (the word mode shows in Dec while a word is on it),
+// so a display asks it at every frame; it costs the same at any depth.
 const char *printModes(void);

@@ -41,6 +41,10 @@ static_assert(sizeof(StackSlab) % alignof(StackBlock) == 0, "blocks follow the s
 
 static StackNode *stackTop = nullptr;   // level 0, or null when empty
 static int32_t stackDepth = 0;
+// The entries that are words, so that the mode line can tell whether a word is
+// on the Stack at every frame without walking it (words inside a matrix are
+// not counted: finding them would walk the matrix at each push and pop).
+static int32_t stackWords = 0;
 static StackBlock *stackPool = nullptr; // the first block of the pool
 
 static StackSlab *lastSlab = nullptr;   // the slab that new blocks come from
@@ -160,6 +164,11 @@ static void freeStackNode(StackNode *p)
         firstFree = b;
 }
 
+static int isWordEntry(const Number *n)
+{
+    return n && n->kind == WORD;
+}
+
 int initStack(void)
 {
     if (stackPool)
@@ -175,6 +184,11 @@ int getStackDepth(void)
     return stackDepth;
 }
 
+int getStackWordCount(void)
+{
+    return stackWords;
+}
+
 int pushStack(Number *n)
 {
     if (!stackPool) // a push before start-up would find no pool
@@ -187,6 +201,7 @@ int pushStack(Number *n)
         node->next->prev = node;
     stackTop = node;
     stackDepth++;
+    stackWords += isWordEntry(n);
     return 1;
 }
 
@@ -204,6 +219,7 @@ Number *popStack(void)
     Number *n = t->number;
     freeStackNode(t);
     stackDepth--;
+    stackWords -= isWordEntry(n);
     return n;
 }
 
@@ -228,6 +244,7 @@ void clearStack(void)
     }
     stackTop = nullptr;
     stackDepth = 0;
+    stackWords = 0;
 }
 
 void rollStack(int n)
@@ -290,6 +307,7 @@ void unwrapStackMatrix(Number *n)
 struct StackList {
     StackNode *top;
     int32_t depth;
+    int32_t words;
     StackBlock *pool;
     StackSlab *lastSlab;
     int32_t blockCount;
@@ -298,13 +316,14 @@ struct StackList {
 
 static StackList saveStackState(void)
 {
-    return {stackTop, stackDepth, stackPool, lastSlab, blockCount, firstFree};
+    return {stackTop, stackDepth, stackWords, stackPool, lastSlab, blockCount, firstFree};
 }
 
 static void restoreStackState(const StackList &state)
 {
     stackTop = state.top;
     stackDepth = state.depth;
+    stackWords = state.words;
     stackPool = state.pool;
     lastSlab = state.lastSlab;
     blockCount = state.blockCount;
@@ -328,7 +347,7 @@ StackList *detachStack(void)
         initStack();
     auto *list = static_cast<StackList *>(checkedMalloc(sizeof(StackList), "Malloc"));
     *list = saveStackState();
-    restoreStackState({nullptr, 0, nullptr, nullptr, 0, nullptr});
+    restoreStackState({nullptr, 0, 0, nullptr, nullptr, 0, nullptr});
     initStack();
     return list;
 }

@@ -10,6 +10,8 @@ struct StackList; // a whole detached Stack: its entries and its node pool
 
 int initStack(void);           // once at start-up; later calls do nothing; returns 1
 int getStackDepth(void);
+// O(1): the entries that are words (a matrix of words counts as no word).
+int getStackWordCount(void);
 int pushStack(Number *n);      // returns 1
 Number *popStack(void);        // null when empty
 Number *peekStack(int level);  // null outside 0 .. depth - 1; linear in the level

@@ -147,7 +147,17 @@ static Number *takeProductSum(const ProductSum *sum)
     return wrapNumberCmplx(setCmplxReal(newCmplx(), &sum->re, &sum->im));
 }
 
-// The product of matrices whose elements may be matrices too: every step
+// The zero a product's sum starts from: a word's when the first term is a
+// word, so that a row of words sums as words do (wrapping at the word size)
+// and a real among them still makes the sum a real; else the real zero.
+static Number *newSumZero(const Number *firstTerm)
+{
+    if (firstTerm->kind == WORD)
+        return newWordNumber(0);
+    return setNumberReal(newNumber(), zeroReal);
+}
+
+// The product of matrices whose elements may be matrices or words: every step
 // through the Number operations, which may fail one level down.
 static Matrix *mulNestedMatrix(const Matrix *a, const Matrix *b)
 {
@@ -157,13 +167,15 @@ static Matrix *mulNestedMatrix(const Matrix *a, const Matrix *b)
     Matrix *result = newShapedMatrix(a->rows, b->cols);
     for (int i = 0; i < a->rows; i++)
         for (int j = 0; j < b->cols; j++) {
-            Number *sum = setNumberReal(newNumber(), zeroReal);
+            Number *sum = nullptr;
             for (int k = 0; k < a->cols; k++) {
                 if (mustStop()) {
                     freeNumber(sum);
                     return abandonMatrix(result);
                 }
                 Number *p = mulNumber(elementAt(a, i, k), elementAt(b, k, j));
+                if (p && !sum)
+                    sum = newSumZero(p);
                 Number *next = p ? addNumber(sum, p) : nullptr;
                 freeNumber(p);
                 freeNumber(sum);
@@ -171,6 +183,8 @@ static Matrix *mulNestedMatrix(const Matrix *a, const Matrix *b)
                     return abandonMatrix(result);
                 sum = next;
             }
+            if (!sum) // no terms
+                sum = setNumberReal(newNumber(), zeroReal);
             result->elements[countSlots(i, b->cols) + static_cast<size_t>(j)] = sum;
         }
     return result;

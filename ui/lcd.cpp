@@ -16,6 +16,7 @@
 #include "engine/xkey.h"
 #include "ui/lcdface.h"
 #include "ui/lcdfont.h"
+#include "ui/modedisplay.h"
 
 // Where the entry line's cursor stood in a frame.
 struct CursorPlace {
@@ -251,6 +252,7 @@ static bool samePlace(const CursorPlace &a, const CursorPlace &b)
 // repaints a damaged display. Never waits for the server.
 static void paintLCD(void)
 {
+    updateModeDisplay(); // the mode line follows the Stack in the same frame
     Display *display = lcdDisplay();
     Window window = XtWindow(lcd.widget);
     if (lcd.clearPending) {

@@ -1,17 +1,23 @@
-// The mode display: a label whose text is the mode text, set at creation and
-// after each mode change made from the menus.
+// The mode display: a label whose text is the mode text, asked at each frame
+// of the LCD and set only when it has changed.
 #include "ui/modedisplay.h"
+
+#include <cstdio>
+#include <cstring>
 
 #include <Xm/Label.h>
 
 #include "engine/frontend.h"
 
 static Widget modeDisplayWidget;
+// The text the label shows, to compare with the mode text of each frame.
+static char shownText[256];
 
 // printModes lends its own buffer; only the compound string is ours to free.
-static void setModeLabel(void)
+static void setModeLabel(const char *modes)
 {
-    XmString text = XmStringCreateLtoR(const_cast<char *>(printModes()),
+    snprintf(shownText, sizeof shownText, "%s", modes);
+    XmString text = XmStringCreateLtoR(const_cast<char *>(modes),
                                        const_cast<char *>(XmSTRING_DEFAULT_CHARSET));
     XtVaSetValues(modeDisplayWidget, XmNlabelString, text, nullptr);
     XmStringFree(text);
@@ -25,13 +31,19 @@ Widget createModeDisplay(Widget parent)
         XmNhighlightThickness, 0,
         XmNshadowThickness, 0,
         nullptr);
-    setModeLabel();
+    setModeLabel(printModes());
     // A typed fix, sci or std changes the format without a menu.
     setFormatChangeHandler(updateModeDisplay);
     return modeDisplayWidget;
 }
 
+// The mode text follows the Stack too (a word on it in Dec), so every frame
+// asks; a string compare is all a key costs when nothing changed.
 void updateModeDisplay(void)
 {
-    setModeLabel();
+    if (!modeDisplayWidget)
+        return;
+    const char *modes = printModes();
+    if (strcmp(modes, shownText) != 0)
+        setModeLabel(modes);
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/modes.h"
+#include "engine/keyboard.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -139,6 +141,44 @@ TEST(Modes, InvalidPiecesAreReportedAndLeftOut)
         std::string text = printModes();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), row.messages);
         EXPECT_EQ(text, row.text);
+    }
+}
+
+// In Dec the word mode shows while a word is on the Stack, whichever way it
+// came or went (a push, a pop, a step undone, a whole Stack cleared and back).
+TEST(Modes, TheWordModeShowsInDecWhileAWordIsOnTheStack)
+{
+    const struct {
+        const char *script, *wordMode; // "" for none
+    } rows[] = {
+        {"1 2 3", ""},
+        {"#5d", "64 bits signed"},
+        {"#5d drop", ""},
+        {"#5d drop undo", "64 bits signed"},
+        {"#5d 1 +", ""},
+        {"#5d #3d + 2", "64 bits signed"},
+        {"#5d 7 swap drop", ""},
+        {"#5d 7 8 rot", "64 bits signed"},
+        {"#5d clear", ""},
+        {"#5d clear undo", "64 bits signed"},
+        {"#5d b>r", ""},
+        {"5 r>b", "64 bits signed"},
+        {"#5d 8 wsize", "8 bits signed"},
+        {"#5d unsigned", "64 bits unsigned"},
+        {"#5d #3d 2 1 matrix", ""}, // a matrix of words is not walked for them
+        {"#5d #3d 2 1 matrix matrix", "64 bits signed"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.script);
+        resetCalculator();
+        // Typed a key at a time, so that each command is a step of its own;
+        // the last blank enters the last word.
+        for (char c : std::string(row.script) + " ")
+            feedKeys(&c, 1);
+        std::string expected = " Radians   Rectangular   Decimal";
+        if (*row.wordMode)
+            expected += std::string("   ") + row.wordMode;
+        EXPECT_EQ(printModes(), expected);
     }
 }
 

@@ -81,6 +81,47 @@ TEST(Words, TypedSessions)
     runSessions(rows, std::size(rows));
 }
 
+// A matrix of words is words element by element in every matrix operation:
+// a product's sums wrap at the word size as two words' sum does, and a real
+// among the terms makes that element a real.
+TEST(Words, MatrixArithmeticOfWords)
+{
+    const Session rows[] = {
+        {"a product of words", HEXADECIMAL, "1 2 3 4 2 2matrix dup*", {"[ #7h #ah  \n#fh #16h ]"}},
+        {"a product's sum wraps at the word size", HEXADECIMAL,
+         "8 wsize ff 1 2 1matrix 1 1 1 2matrix*", {"[ #0h ]"}},
+        {"a product beyond 2^53 is exact", HEXADECIMAL,
+         "7fffffffffffffff 1 2 1matrix 1 1 1 2matrix*", {"[ #8000000000000000h ]"}},
+        {"a sum wraps", HEXADECIMAL, "8 wsize ff 1 2 1matrix 1 1 2 1matrix+", {"[ #0h #2h ]"}},
+        {"a difference wraps", HEXADECIMAL, "8 wsize 0 1 2 1matrix 1 1 2 1matrix-",
+         {"[ #ffh #0h ]"}},
+        {"a real among a product's terms", DECIMAL, "#5d 2.5 2 1matrix #5d #3d 1 2matrix*",
+         {"[ 32.5 ]"}},
+        {"words times reals", DECIMAL, "#2d #3d 2 1matrix 2 1 1 2matrix*", {"[ 7 ]"}},
+        {"a matrix of words times a real", DECIMAL, "#2d #3d 2 1matrix 2*", {"[ 4 6 ]"}},
+    };
+    runSessions(rows, std::size(rows));
+}
+
+// The desk calculator's commands take words: a percentage of words is a
+// fraction of their values (no truncation), rnd keeps a word whole, sgn
+// gives a word.
+TEST(Words, DeskCommandsTakeWords)
+{
+    const Session rows[] = {
+        {"a percentage of words is a real", DECIMAL, "#3d #5d % ", {"0.15"}},
+        {"a percent change of words", DECIMAL, "#3d #4d%ch ", {"33.3333333333333"}},
+        {"a share of words", DECIMAL, "#8d #1d%t ", {"12.5"}},
+        {"a word beside a real", DECIMAL, "2.5 #4d % ", {"0.1"}},
+        {"rnd keeps a word", DECIMAL, "2fix #5d rnd std ", {"#5d"}},
+        {"rnd keeps all 64 bits", HEXADECIMAL, "ffffffffffffffff rnd ", {"#ffffffffffffffffh"}},
+        {"sgn of signed words", DECIMAL, "#-5d sgn #0d sgn #7d sgn ", {"#-1d", "#0d", "#1d"}},
+        {"sgn of an unsigned word with the top bit", DECIMAL, "unsigned #-5d sgn ", {"#1d"}},
+        {"sgn at one bit", DECIMAL, "1 wsize #1b sgn ", {"#-1d"}},
+    };
+    runSessions(rows, std::size(rows));
+}
+
 struct Refusal {
     const char *name;
     int base;

@@ -405,6 +405,23 @@ TEST_F(MenuBarTest, WordModeAndLogicFromTheMenusAndTheKeys)
     EXPECT_EQ(appStdout(app), "");
 }
 
+// In decimal the mode line shows the word mode while a word is on the Stack,
+// which no menu or mode change announces: a push, a drop, an undo.
+TEST_F(MenuBarTest, TheModeLineShowsTheWordModeWhileAWordIsOnTheStack)
+{
+    start();
+    const std::string withWord = std::string(START_MODES) + "   64 bits signed";
+    typeText(server, "7 #5d\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "#5d")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForModeLine(server, app, withWord)) << modeLineText(server, app);
+    typeText(server, "drop\n");
+    ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "7")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForModeLine(server, app, START_MODES)) << modeLineText(server, app);
+    ASSERT_TRUE(pressKey(server, "ctrl+z"));
+    EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "#5d")) << lcdDump(server, app);
+    EXPECT_TRUE(waitForModeLine(server, app, withWord)) << modeLineText(server, app);
+}
+
 // Short and Long change how the levels above the first are written, and the
 // mode line, which does not show the display length, stays as it was.
 TEST_F(MenuBarTest, DisplayModeRedrawsTheLcdAndLeavesTheModeLine)
