@@ -55,6 +55,14 @@ static const char helpIntroduction[] =
     "word is shown, and may be typed in any mode, as # and its\n"
     "digits with the base's letter: #ffh, #377o, #1010_0101b, #-1d.\n"
     "There the keys & | ^ ~ are band, bor, bxor and bnot.\n"
+    "\n"
+    "The tape keeps a line for each step: what was entered or ran\n"
+    "and its result (12 Enter, 3 +  = 15), or a failed command's\n"
+    "message; undo adds a line and erases none.  View -> Tape\n"
+    "(Ctrl+t) shows it; its lines can be selected and copied, and\n"
+    "Return or a double click on a line pushes that line's result.\n"
+    "File -> Save Tape... writes it as text, Edit -> Clear Tape\n"
+    "empties it.  The last 10000 lines are kept beside the stack.\n"
     "\n";
 
 // The variables and the constants, before the commands; the constants' lines

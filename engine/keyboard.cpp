@@ -73,42 +73,41 @@ static bool isFormLine(void)
     return first == '>' || first == '@';
 }
 
-// An operator key's command, and its character as the tape's name for it.
-static void runKeyCommand(void (*command)(void), char c)
+// An operator key's command, and its name on the tape.
+static void runKeyCommand(void (*command)(void), const char *name)
 {
     command();
-    char name[2] = {c, '\0'};
     noteTapeCommand(name);
 }
 
 // After an exponent mark, "+" and "-" are the exponent's sign, not operators;
 // after a word's "#" the word's sign ("#-1d").
-static void signOrOperator(char c, bool hasText, void (*command)(void))
+static void signOrOperator(char c, bool hasText, void (*command)(void), const char *name)
 {
     char prev = getEntryPrevChar();
     if (((prev == 'e' || prev == 'E') && !isFormLine()) || prev == '#' || isStoreSignPlace())
         insertKeyChar(c, hasText);
     else
-        runKeyCommand(command, c);
+        runKeyCommand(command, name);
 }
 
 // In binary, octal and hexadecimal & | ^ ~ are the logic operators of words;
 // in decimal, and in a variable's form, they are characters as before.
-static void logicKey(char c, bool hasText, void (*command)(void))
+static void logicKey(char c, bool hasText, void (*command)(void), const char *name)
 {
     if (getBaseMode() == DECIMAL || isFormLine())
         insertKeyChar(c, hasText);
     else
-        runKeyCommand(command, c);
+        runKeyCommand(command, name);
 }
 
 // "*" and "/" are operators but right after a leading '>'.
-static void operatorKey(char c, bool hasText, void (*command)(void))
+static void operatorKey(char c, bool hasText, void (*command)(void), const char *name)
 {
     if (isStoreSignPlace())
         insertKeyChar(c, hasText);
     else
-        runKeyCommand(command, c);
+        runKeyCommand(command, name);
 }
 
 // hasText is false for a key whose translation gave no text: it inserts nothing.
@@ -163,31 +162,31 @@ static void actOnKeysym(unsigned long keysym, char c, bool hasText)
         return;
     case XK_plus:
     case XK_KP_Add:
-        signOrOperator(c, hasText, addCmd);
+        signOrOperator(c, hasText, addCmd, "+");
         return;
     case XK_minus:
     case XK_KP_Subtract:
-        signOrOperator(c, hasText, subCmd);
+        signOrOperator(c, hasText, subCmd, "-");
         return;
     case XK_asterisk:
     case XK_KP_Multiply:
-        operatorKey(c, hasText, mulCmd);
+        operatorKey(c, hasText, mulCmd, "*");
         return;
     case XK_ampersand:
-        logicKey(c, hasText, bandCmd);
+        logicKey(c, hasText, bandCmd, "&");
         return;
     case XK_bar:
-        logicKey(c, hasText, borCmd);
+        logicKey(c, hasText, borCmd, "|");
         return;
     case XK_asciicircum:
-        logicKey(c, hasText, bxorCmd);
+        logicKey(c, hasText, bxorCmd, "^");
         return;
     case XK_asciitilde:
-        logicKey(c, hasText, bnotCmd);
+        logicKey(c, hasText, bnotCmd, "~");
         return;
     case XK_slash:
     case XK_KP_Divide:
-        operatorKey(c, hasText, divCmd);
+        operatorKey(c, hasText, divCmd, "/");
         return;
     case XK_underscore:
         // In a variable's name "_" is a letter, in a word's notation

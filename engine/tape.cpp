@@ -33,6 +33,7 @@ int bound = TAPE_DEFAULT_LINES;
 std::vector<std::string> ring; // bound slots; the oldest line at head
 int head = 0;
 int count = 0;
+long serial = 0; // lines made since the start
 int unsaved = 0;            // the newest lines not yet in the file
 bool rewriteNeeded = false; // a clear: the file must lose its old lines
 void (*changeHandler)(void) = nullptr;
@@ -75,6 +76,7 @@ std::string *takeSlot(void)
     }
     if (unsaved < count)
         unsaved++;
+    serial++;
     slot->clear();
     return slot;
 }
@@ -154,6 +156,13 @@ void setTapeBound(int lines)
         lines = 1;
     if (lines > TAPE_MAX_LINES)
         lines = TAPE_MAX_LINES;
+    if (count == 0) {
+        // Nothing to move: the ring is made at the first line.
+        ring = std::vector<std::string>();
+        bound = lines;
+        head = 0;
+        return;
+    }
     std::vector<std::string> kept;
     int keep = count < lines ? count : lines;
     kept.reserve(static_cast<size_t>(lines));
@@ -291,9 +300,27 @@ int readTapeText(const char *text, size_t length, char *problem, size_t problemS
     return 1;
 }
 
-char *writeTapeText(size_t *length)
+long getTapeSerial(void)
 {
-    std::string text = TAPE_HEADER;
+    return serial;
+}
+
+char *copyTapeResult(int i)
+{
+    const char *line = getTapeLine(i);
+    const char *result = line ? strstr(line, "  = ") : nullptr;
+    if (!result)
+        return nullptr;
+    result += 4;
+    size_t length = strlen(result);
+    char *copy = static_cast<char *>(checkedMalloc(length + 1, "Malloc"));
+    memcpy(copy, result, length + 1);
+    return copy;
+}
+
+char *writeTapeLines(size_t *length)
+{
+    std::string text;
     for (int i = 0; i < count; i++) {
         text += getTapeLine(i);
         text += '\n';
@@ -301,6 +328,30 @@ char *writeTapeText(size_t *length)
     char *out = static_cast<char *>(checkedMalloc(text.size() + 1, "Malloc"));
     memcpy(out, text.c_str(), text.size() + 1);
     *length = text.size();
+    return out;
+}
+
+int saveTapeLinesAs(const char *path, char *message, size_t size)
+{
+    size_t length = 0;
+    char *lines = writeTapeLines(&length);
+    bool ok = replaceFile(path, lines, length);
+    if (!ok)
+        snprintf(message, size, "cannot save the tape as %s: %s", path, strerror(errno));
+    free(lines);
+    return ok ? 1 : 0;
+}
+
+char *writeTapeText(size_t *length)
+{
+    size_t linesLength = 0;
+    char *lines = writeTapeLines(&linesLength);
+    size_t headerLength = sizeof TAPE_HEADER - 1;
+    char *out = static_cast<char *>(checkedMalloc(headerLength + linesLength + 1, "Malloc"));
+    memcpy(out, TAPE_HEADER, headerLength);
+    memcpy(out + headerLength, lines, linesLength + 1);
+    free(lines);
+    *length = headerLength + linesLength;
     return out;
 }
 

@@ -36,6 +36,16 @@ void summarizeTapeStep(const char *text);
 int getTapeLineCount(void);
 const char *getTapeLine(int i); // 0 is the oldest kept, lent until the next change
 void clearTape(void);           // empties the tape; the file is rewritten at the next save
+long getTapeSerial(void);       // the lines made since the start, for a view that follows
+// The lines alone, one a line, as File -> Save Tape... writes them: a new buffer
+// the caller frees.
+char *writeTapeLines(size_t *length);
+// writeTapeLines' text as the file path (through a temporary file renamed over
+// it); 0 with "cannot save the tape as PATH: ..." in message.
+int saveTapeLinesAs(const char *path, char *message, size_t size);
+// Level 1's text that line i shows after "  = " (new, the caller frees), or null
+// for a line without a result.
+char *copyTapeResult(int i);
 // Called after each new line and at a clear (the window's pane follows).
 void setTapeChangeHandler(void (*handler)(void));
 

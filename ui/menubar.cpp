@@ -21,6 +21,7 @@
 #include "ui/modedisplay.h"
 #include "ui/popupfocus.h"
 #include "ui/session.h"
+#include "ui/tapewindow.h"
 #include "ui/resourceargs.h"
 #include "ui/selection.h"
 #include "ui/varmenu.h"
@@ -56,6 +57,7 @@ struct Cascade {
 // commandCB, with the command frame and one redraw.
 static const MenuItem fileItems[] = {
     {"Clear", "Ctrl<Key>l", "Ctrl+l", nullptr, 0, 0, nullptr, "clear"},
+    {"saveTape", nullptr, nullptr, saveTapeCB, 0, XK_S, "Save Tape..."},
     {"Quit", "Ctrl<Key>c", "Ctrl+c", nullptr, 0, 0, nullptr, "quit"},
 };
 
@@ -67,6 +69,12 @@ static const MenuItem editItems[] = {
     {"Copy", "Ctrl<Key>Insert,Shift Ctrl<Key>c", "Ctrl+Insert", copyCB, 0, XK_C},
     {"Paste", "Shift<Key>Insert,Ctrl<Key>v,Shift Ctrl<Key>v", "Shift+Insert", pasteCB, 0, XK_P},
     {"Paste Keys", nullptr, nullptr, pasteKeysCB, 0, XK_K},
+    {nullptr, nullptr, nullptr, nullptr, 0},
+    {"Clear Tape", nullptr, nullptr, clearTapeCB, 0, XK_T},
+};
+
+static const MenuItem viewItems[] = {
+    {"Tape", "Ctrl<Key>t", "Ctrl+t", tapeCB, 0, XK_T},
 };
 
 // The variables' own items come before these two (ui/varmenu).
@@ -170,7 +178,7 @@ static const Cascade optionsCascades[] = {
         nullptr, 0},
 };
 
-// The bar reads File, Edit, Variables, Options, Help; the last goes to the
+// The bar reads File, Edit, Variables, Options, View, Help; the last goes to the
 // bar's right end.
 static const Cascade barCascades[] = {
     {"FilePullDown", "fileMenu", "File", XK_F, fileItems, std::size(fileItems), nullptr, 0},
@@ -179,6 +187,7 @@ static const Cascade barCascades[] = {
         std::size(variablesItems), nullptr, 0},
     {"OptionsPullDown", "optionsMenu", "Options", XK_O, nullptr, 0, optionsCascades,
         std::size(optionsCascades)},
+    {"ViewPullDown", "viewMenu", "View", XK_i, viewItems, std::size(viewItems), nullptr, 0},
     {"HelpPullDown", "helpMenu", "Help", XK_H, helpItems, std::size(helpItems), nullptr, 0},
 };
 constexpr int BAR_COUNT = static_cast<int>(std::size(barCascades));
@@ -438,6 +447,21 @@ bool activateMenuKey(XKeyEvent *event)
 static int modeOf(XtPointer clientData)
 {
     return static_cast<int>(reinterpret_cast<intptr_t>(clientData));
+}
+
+void tapeCB(Widget, XtPointer, XtPointer)
+{
+    showTapeWindow();
+}
+
+void saveTapeCB(Widget, XtPointer, XtPointer)
+{
+    saveTapeDialog();
+}
+
+void clearTapeCB(Widget, XtPointer, XtPointer)
+{
+    clearTapeLines();
 }
 
 // The time of the key or click that chose the item, which the selection's

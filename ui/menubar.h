@@ -32,3 +32,6 @@ void wordSizeCB(Widget widget, XtPointer clientData, XtPointer callData); // 8 .
 void signCB(Widget widget, XtPointer clientData, XtPointer callData);     // 1 unsigned, 0 signed
 void helpCB(Widget widget, XtPointer clientData, XtPointer callData);
 void licenseCB(Widget widget, XtPointer clientData, XtPointer callData);
+void tapeCB(Widget widget, XtPointer clientData, XtPointer callData);      // View -> Tape
+void saveTapeCB(Widget widget, XtPointer clientData, XtPointer callData);  // File -> Save Tape...
+void clearTapeCB(Widget widget, XtPointer clientData, XtPointer callData); // Edit -> Clear Tape

@@ -42,7 +42,7 @@ inline bool waitForModeLine(UiServer *server, UiApp *app, const std::string &tex
 
 // Where an item lies, by its place in the menus as they show.
 struct MenuPath {
-    int bar;   // the bar's cascade: 0 File, 1 Edit, 2 Variables, 3 Options, 4 Help
+    int bar;   // the bar's cascade: 0 File, 1 Edit, 2 Variables, 3 Options, 4 View, 5 Help
     int sub;   // in Options: 0 Base, 1 Radix, 2 Coordinate Mode, 3 Display Mode, 4 Format,
                // 5 Logic; -1 elsewhere
     int item;  // the item among those that show, from 0 at the top; -1 the last, -2 the one above
@@ -51,13 +51,14 @@ struct MenuPath {
 };
 
 // The Edit menu's items. Undo and Redo show (their labels in black) only when
-// they can act, so Copy, Paste and Paste Keys are counted from the end; Redo
-// is the second item while Undo shows too.
+// they can act, so Copy, Paste, Paste Keys and Clear Tape are counted from the
+// end; Redo is the second item while Undo shows too.
 constexpr MenuPath UNDO_ITEM = {1, -1, 0};
 constexpr MenuPath REDO_ITEM = {1, -1, 1};
-constexpr MenuPath COPY_ITEM = {1, -1, -3};
-constexpr MenuPath PASTE_ITEM = {1, -1, -2};
-constexpr MenuPath PASTE_KEYS_ITEM = {1, -1, -1};
+constexpr MenuPath COPY_ITEM = {1, -1, -4};
+constexpr MenuPath PASTE_ITEM = {1, -1, -3};
+constexpr MenuPath PASTE_KEYS_ITEM = {1, -1, -2};
+constexpr MenuPath CLEAR_TAPE_ITEM = {1, -1, -1};
 // The Variables menu's first entry, Store...; Purge... follows, then (with
 // more variables than it shows) More..., then the variables.
 constexpr MenuPath VARIABLES_ITEM = {2, -1, 0};
@@ -82,11 +83,11 @@ inline const char *pickName(Pick way)
 }
 
 // The mnemonics and the number of entries of each menu, as the menus show
-// them; -1 where it varies (Edit shows 2 to 4, Variables one more for each
+// them; -1 where it varies (Edit shows 3 to 5, Variables one more for each
 // variable).
-constexpr const char *BAR_MNEMONICS[] = {"f", "e", "v", "o", "h"};
+constexpr const char *BAR_MNEMONICS[] = {"f", "e", "v", "o", "i", "h"};
 constexpr const char *OPTIONS_MNEMONICS[] = {"b", "r", "c", "d", "f", "l"};
-constexpr int BAR_MENU_ENTRIES[] = {2, -1, -1, 6, 2};
+constexpr int BAR_MENU_ENTRIES[] = {3, -1, -1, 6, 1, 2};
 constexpr size_t BAR_CASCADES = sizeof BAR_MNEMONICS / sizeof BAR_MNEMONICS[0];
 constexpr int OPTIONS_MENU_ENTRIES[] = {11, 2, 2, 2, 4, 14};
 constexpr int DIGITS_MENU_ENTRIES = 16; // 0 ... 15

@@ -34,7 +34,7 @@ protected:
             pointAtLCD();
             pressKey(server, "ctrl+h");
         } else {
-            MenuPath path = {4, -1, std::strcmp(title, "Help") == 0 ? 1 : 0};
+            MenuPath path = {5, -1, std::strcmp(title, "Help") == 0 ? 1 : 0};
             std::string failure = pickItem(server, app, path, way);
             EXPECT_EQ(failure, "");
         }

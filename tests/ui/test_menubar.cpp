@@ -89,9 +89,10 @@ TEST_F(MenuBarTest, MenusShowTheirItemsWithTheirAcceleratorTexts)
         std::vector<Entry> entries;
     };
     const Menu menus[] = {
-        {"File", {0, -1, 0}, {{"Clear", "Ctrl+l"}, {"Quit", "Ctrl+c"}}},
+        {"File", {0, -1, 0}, {{"Clear", "Ctrl+l"}, {"Save Tape...", nullptr, true}, {"Quit", "Ctrl+c"}}},
         {"Edit", {1, -1, 0},
-         {{"Copy", "Ctrl+Insert", true}, {"Paste", "Shift+Insert", true}, {"Paste Keys", nullptr, true}}},
+         {{"Copy", "Ctrl+Insert", true}, {"Paste", "Shift+Insert", true}, {"Paste Keys", nullptr, true},
+          {"Clear Tape", nullptr, true}}},
         {"Variables", {2, -1, 0}, {{"Store...", nullptr, true}, {"Purge...", nullptr, true}}},
         {"Base", {3, 0, 0},
          {{"Binary", "Ctrl+b"}, {"Octal", "Ctrl+o"}, {"Decimal", "Ctrl+d"}, {"Hex", "Ctrl+x"},
@@ -114,7 +115,8 @@ TEST_F(MenuBarTest, MenusShowTheirItemsWithTheirAcceleratorTexts)
           {"Rotate Left", nullptr}, {"Rotate Right", nullptr}, {"Shift Left n", nullptr},
           {"Shift Right n", nullptr}, {"Arithmetic Shift Right n", nullptr},
           {"Rotate Left n", nullptr}, {"Rotate Right n", nullptr}}},
-        {"Help", {4, -1, 0}, {{"License", nullptr}, {"Help", "Ctrl+h"}}},
+        {"View", {4, -1, 0}, {{"Tape", "Ctrl+t", true}}},
+        {"Help", {5, -1, 0}, {{"License", nullptr}, {"Help", "Ctrl+h"}}},
     };
     for (const Menu &menu : menus) {
         SCOPED_TRACE(menu.name);
@@ -511,7 +513,7 @@ TEST_F(MenuBarTest, QuitExitsWithStatusZero)
         if (way.accelerator)
             pressKey(server, way.accelerator);
         else
-            pickItem(server, app, {0, -1, 1}, way.way);
+            pickItem(server, app, {0, -1, -1}, way.way);
         ASSERT_TRUE(waitForExit(app, 5000));
         EXPECT_EQ(app->status, 0);
         EXPECT_EQ(appStderr(app), "");

@@ -63,7 +63,7 @@ Popup showHelpWindow(UiServer *server, UiApp *app, const std::string &title)
         pointAt(server, app, "lcdDA");
         pressKey(server, "ctrl+h");
     } else {
-        EXPECT_EQ(pickItem(server, app, {4, -1, 0}, Pick::Clicks), "");
+        EXPECT_EQ(pickItem(server, app, {5, -1, 0}, Pick::Clicks), "");
     }
     Window shell = waitForWindowTitled(server, title.c_str());
     EXPECT_TRUE(shell) << "no window titled " << title;

@@ -102,7 +102,7 @@ struct QuitWay {
 };
 
 const QuitWay quitWays[] = {
-    {"File -> Quit", [](UiServer *s, UiApp *a) { pickItem(s, a, {0, -1, 1}, Pick::Clicks); }},
+    {"File -> Quit", [](UiServer *s, UiApp *a) { pickItem(s, a, {0, -1, -1}, Pick::Clicks); }},
     {"Ctrl+c", [](UiServer *s, UiApp *) { pressKey(s, "ctrl+c"); }},
     {"a typed quit", [](UiServer *s, UiApp *) { typeText(s, "quit\n"); }},
     {"closing the window", [](UiServer *s, UiApp *a) { sendDeleteWindow(s, a); }},

@@ -29,7 +29,7 @@ std::vector<std::string> editMenuLabels(UiServer *server, UiApp *app)
     std::vector<std::string> names;
     for (const Ink &shown : editMenuInk(server, app)) {
         const char *name = "?";
-        for (const char *label : {"Undo", "Redo", "Copy", "Paste", "Paste Keys"})
+        for (const char *label : {"Undo", "Redo", "Copy", "Paste", "Paste Keys", "Clear Tape"})
             if (showsLabel(shown, inkOfText(server, label)))
                 name = label;
         names.push_back(name);
@@ -94,13 +94,13 @@ TEST_F(UndoTest, UndoAndRedoShowGreyedWhenTheyCannotAct)
 {
     start();
     using Names = std::vector<std::string>;
-    EXPECT_EQ(editMenuLabels(server, app), Names({"Copy", "Paste", "Paste Keys"})) << "at the start";
+    EXPECT_EQ(editMenuLabels(server, app), Names({"Copy", "Paste", "Paste Keys", "Clear Tape"})) << "at the start";
     typeText(server, "7\n");
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "7")) << lcdDump(server, app);
-    EXPECT_EQ(editMenuLabels(server, app), Names({"Undo", "Copy", "Paste", "Paste Keys"})) << "after a step";
+    EXPECT_EQ(editMenuLabels(server, app), Names({"Undo", "Copy", "Paste", "Paste Keys", "Clear Tape"})) << "after a step";
     ASSERT_TRUE(pressKey(server, "ctrl+z"));
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "")) << lcdDump(server, app);
-    EXPECT_EQ(editMenuLabels(server, app), Names({"Redo", "Copy", "Paste", "Paste Keys"})) << "after undoing it";
+    EXPECT_EQ(editMenuLabels(server, app), Names({"Redo", "Copy", "Paste", "Paste Keys", "Clear Tape"})) << "after undoing it";
     // The keys still act once the menu has shown its items greyed.
     ASSERT_TRUE(pressKey(server, "ctrl+y"));
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "7")) << lcdDump(server, app);
