@@ -39,7 +39,8 @@
 
 // The selection's geometry and text: the cell of a pointer position, the
 // block two cells span, the block's text (blockTextLength, writeBlockText)
-// and clickEntryLine.
+// and clickEntryLine; the marked block (setShownBlock, getShownBlock), which
+// the selection changes and the LCD paints.
 #include "engine/selectionblock.h"
 
 // copyText: what Edit -> Copy puts on CLIPBOARD (the block, or level 1).

@@ -7,6 +7,7 @@
 #include "engine/interrupt.h"
 #include "engine/lcdgrid.h"
 #include "engine/modes.h"
+#include "engine/selectionblock.h"
 #include "engine/stack.h"
 #include "engine/tape.h"
 #include "engine/variables.h"
@@ -35,4 +36,5 @@ void resetCalculator(void)
     setWordUnsigned(0);
     setShortLCD(LONG_LCD);
     resizeLCDGrid(0, 0);
+    setShownBlock(nullptr);
 }

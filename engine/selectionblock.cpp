@@ -1,10 +1,14 @@
-// The selected block's geometry and text, read from the LCD's grid.
+// The selected block's geometry and text, read from the LCD's grid, and the
+// block marked now.
 #include "engine/selectionblock.h"
 
 #include <cstring>
 
 #include "engine/entry.h"
 #include "engine/lcdgrid.h"
+
+static bool blockShown = false; // a block is marked
+static CellBlock shownBlock;     // the marked block, meaningful while blockShown
 
 bool gridHasCells(void)
 {
@@ -45,6 +49,18 @@ bool sameBlock(const CellBlock &a, const CellBlock &b)
 {
     return a.firstCol == b.firstCol && a.lastCol == b.lastCol && a.firstRow == b.firstRow &&
            a.lastRow == b.lastRow;
+}
+
+void setShownBlock(const CellBlock *block)
+{
+    blockShown = block != nullptr;
+    if (block)
+        shownBlock = *block;
+}
+
+const CellBlock *getShownBlock(void)
+{
+    return blockShown ? &shownBlock : nullptr;
 }
 
 // The block cut to the grid; false when nothing of it is inside.

@@ -1,9 +1,10 @@
 // The LCD's selected block without a window: the cell a pointer position falls
 // in, the block that the anchor cell and the pointer's cell span, the text that
-// the block's cells show, and where a click on the entry line puts the cursor.
-// The block's state is the window's (ui/lcd keeps it, ui/selection changes it);
-// these functions read the grid (engine/lcdgrid) and change only the entry
-// line's cursor.
+// the block's cells show, and where a click on the entry line puts the cursor;
+// and the marked block itself, which the window's selection (ui/selection)
+// changes and its display (ui/lcd) paints, so that neither knows the other.
+// These functions read the grid (engine/lcdgrid) and change only the entry
+// line's cursor and the marked block.
 #pragma once
 #include <cstddef>
 
@@ -31,6 +32,12 @@ int pointerRow(int y, int cellHeight);
 // The block with the anchor cell and the other cell as opposite corners.
 CellBlock spanCells(int anchorCol, int anchorRow, int col, int row);
 bool sameBlock(const CellBlock &a, const CellBlock &b);
+
+// The block marked on the display, or nullptr for none; setShownBlock copies
+// it (the caller draws), getShownBlock lends the copy until the next
+// setShownBlock.
+void setShownBlock(const CellBlock *block);
+const CellBlock *getShownBlock(void);
 
 // The block's text: the part of the block inside the grid, its rows from top
 // to bottom joined by "\n", no newline after the last: (w + 1) x h - 1 bytes for

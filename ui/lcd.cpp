@@ -45,8 +45,6 @@ static struct {
     int lineHeight;      // pixels per row; 0 until the first exposure
     int fontDescent;     // pixels from the baseline to the bottom of a row
     bool fontLoaded;     // the first exposure has loaded the font
-    bool blockShown;     // the block is drawn inverted
-    CellBlock block;     // the selected block, meaningful while blockShown
     bool framePutOff;    // a frame was skipped and a work procedure or a timer will draw it
     bool clearPending;   // an exposure asked for a cleared window before the next frame
     bool inkInCells;     // no glyph's ink leaves its cell (a core character-cell font)
@@ -88,19 +86,6 @@ int minimumLCDHeight(void)
         return height + 2 * LCD_MARGIN;
     }
     return firstLCDFontHeight() + 2 * LCD_MARGIN;
-}
-
-const CellBlock *getShownBlock(void)
-{
-    return lcd.blockShown ? &lcd.block : nullptr;
-}
-
-void setShownBlock(const CellBlock *block)
-{
-    lcd.blockShown = block != nullptr;
-    if (block)
-        lcd.block = *block;
-    drawLCD();
 }
 
 static Display *lcdDisplay(void)
@@ -173,20 +158,20 @@ static int clampToCols(int col)
 }
 
 // The cells of row that the block covers, [*from, *to); empty when none.
-static void blockCellsOfRow(bool shown, const CellBlock &block, int row, int *from, int *to)
+static void blockCellsOfRow(const CellBlock *block, int row, int *from, int *to)
 {
     *from = *to = 0;
-    if (!shown || row < block.firstRow || row > block.lastRow)
+    if (!block || row < block->firstRow || row > block->lastRow)
         return;
-    *from = clampToCols(block.firstCol);
-    *to = clampToCols(block.lastCol + 1);
+    *from = clampToCols(block->firstCol);
+    *to = clampToCols(block->lastCol + 1);
 }
 
 // Cells [from, to) of a row in their colours, split where the block begins and ends.
 static void drawCells(Display *display, Window window, int row, int from, int to)
 {
     int blockFrom, blockTo;
-    blockCellsOfRow(lcd.blockShown, lcd.block, row, &blockFrom, &blockTo);
+    blockCellsOfRow(getShownBlock(), row, &blockFrom, &blockTo);
     if (blockFrom >= blockTo) {
         drawRun(display, window, false, row, from, to);
         return;
@@ -265,10 +250,10 @@ static void paintLCD(void)
     ShownFrame &shown = lcd.shown;
     bool all = !keepShownSize() || !shown.valid || lcd.paintAll;
     lcd.paintAll = false;
-    const CellBlock &block = lcd.block;
+    const CellBlock *block = getShownBlock(); // the selection marks it (engine/selectionblock)
     int last = numRows - 1;
     int blockFrom, blockTo;
-    blockCellsOfRow(lcd.blockShown, block, last, &blockFrom, &blockTo);
+    blockCellsOfRow(block, last, &blockFrom, &blockTo);
     CursorPlace cursor = {hasEntry() != 0, 0, false};
     if (cursor.shown) {
         cursor.col = clampToCols(getEntryCursor());
@@ -280,8 +265,8 @@ static void paintLCD(void)
         char *was = shown.cells + static_cast<size_t>(r) * static_cast<size_t>(numCols);
         const char *now = lcdLines[r];
         int oldFrom, oldTo, newFrom, newTo;
-        blockCellsOfRow(shown.blockShown, shown.block, r, &oldFrom, &oldTo);
-        blockCellsOfRow(lcd.blockShown, block, r, &newFrom, &newTo);
+        blockCellsOfRow(shown.blockShown ? &shown.block : nullptr, r, &oldFrom, &oldTo);
+        blockCellsOfRow(block, r, &newFrom, &newTo);
         if (all || oldFrom != newFrom || oldTo != newTo) {
             drawCells(display, window, r, 0, numCols);
             lastRowPainted = lastRowPainted || r == last;
@@ -305,8 +290,9 @@ static void paintLCD(void)
         memcpy(was, now, static_cast<size_t>(numCols));
     }
     shown.valid = true;
-    shown.blockShown = lcd.blockShown;
-    shown.block = block;
+    shown.blockShown = block != nullptr;
+    if (block)
+        shown.block = *block;
     shown.cursor = cursor;
     if (!lastRowPainted && !cursorMoved)
         return;

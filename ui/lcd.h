@@ -1,8 +1,8 @@
 // The LCD on screen: the drawing area "lcdDA", its two graphics contexts and
 // the cell size of its font (ui/lcdfont, ui/lcdface), and the painting of the engine's character grid
-// (engine/lcdgrid) with the selected block and the entry line's cursor. This
-// module alone keeps that state; the selection (ui/selection) reads the cell
-// size and hands the block to show through setShownBlock.
+// (engine/lcdgrid) with the marked block (engine/selectionblock) and the entry
+// line's cursor. This module alone keeps that state; it knows nothing of the
+// selection (ui/selection), which the main window gives the cell size.
 #pragma once
 #include <X11/Intrinsic.h>
 
@@ -32,12 +32,7 @@ void awaitFirstFrameEvents(void);
 // with its margins; the font itself is loaded only on first exposure.
 int minimumLCDHeight(void);
 
-// The block drawn inverted, or nullptr for none; setShownBlock copies it and
-// draws. getShownBlock lends the LCD's copy until the next setShownBlock.
-void setShownBlock(const CellBlock *block);
-const CellBlock *getShownBlock(void);
-
-// Paints the grid, the block and the cursor over the old picture: for a typed
+// Paints the grid, the marked block (getShownBlock) and the cursor over the old picture: for a typed
 // key only the cells that changed, for anything else every cell. While more
 // input is already queued the frame is put off, and drawn once the queue is
 // empty, so a burst of keys costs one frame; frames also come at least a

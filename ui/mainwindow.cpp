@@ -26,7 +26,7 @@ Widget createMainWindow(Widget shell)
     Widget lcd = createLCD(form);
     buttonPad = createButtonPad(form);
     setKeyboardHome(shell, lcd);
-    attachSelection(lcd);
+    attachSelection(lcd, {getCharWidth, getLineHeight});
 
     // The LCD is tied to both neighbours, so it alone takes spare height.
     XtVaSetValues(modeLine,

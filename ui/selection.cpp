@@ -16,12 +16,12 @@
 #include <iterator>
 
 #include "engine/frontend.h"
-#include "ui/lcd.h"
 #include "ui/pastereceive.h"
 
-// The LCD the selection is attached to: its events, its selections.
+// The LCD the selection is attached to: its events, its selections, its cells.
 static Widget lcdWidget = nullptr;
-// The block itself is the LCD's (getShownBlock); the selection keeps where
+static CellPixels cellPixels = {};
+// The block itself is the engine's (getShownBlock); the selection keeps where
 // button 1 went down and whether it is still a click.
 static int anchorCol = 0;
 static int anchorRow = 0;
@@ -49,39 +49,52 @@ static bool ownSelection(Atom selection, Time time)
     return false;
 }
 
+// The block marked anew, or none, and drawn.
+static void markBlock(const CellBlock &block)
+{
+    setShownBlock(&block);
+    redrawLCD();
+}
+
+static void unmarkBlock(void)
+{
+    setShownBlock(nullptr);
+    redrawLCD();
+}
+
 void startSelection(XButtonEvent *event)
 {
     if (getShownBlock()) {
-        setShownBlock(nullptr);
+        unmarkBlock();
         XtDisownSelection(lcdWidget, XA_PRIMARY, event->time);
     }
-    anchorCol = pointerColumn(event->x, getCharWidth());
-    anchorRow = pointerRow(event->y, getLineHeight());
+    anchorCol = pointerColumn(event->x, cellPixels.width());
+    anchorRow = pointerRow(event->y, cellPixels.height());
     pressed = true;
 }
 
 void extendSelection(int x, int y)
 {
-    CellBlock block = spanCells(anchorCol, anchorRow, pointerColumn(x, getCharWidth()),
-                                pointerRow(y, getLineHeight()));
+    CellBlock block = spanCells(anchorCol, anchorRow, pointerColumn(x, cellPixels.width()),
+                                pointerRow(y, cellPixels.height()));
     // A drag inside the anchor cell is still a click.
     const CellBlock *shown = getShownBlock();
     CellBlock before = shown ? *shown : spanCells(anchorCol, anchorRow, anchorCol, anchorRow);
     if (sameBlock(block, before))
         return;
     pressed = false;
-    setShownBlock(&block);
+    markBlock(block);
 }
 
 void finishSelection(XButtonEvent *event)
 {
     if (pressed) {
         pressed = false;
-        clickEntryLine(event->x, event->y, getCharWidth(), getLineHeight());
-        drawLCD();
+        clickEntryLine(event->x, event->y, cellPixels.width(), cellPixels.height());
+        redrawLCD();
     } else if (getShownBlock()) {
         if (!ownSelection(XA_PRIMARY, event->time))
-            setShownBlock(nullptr);
+            unmarkBlock();
     }
 }
 
@@ -171,7 +184,7 @@ void loseSelection(Widget, Atom *selection)
         free(clipboardText);
         clipboardText = nullptr;
     } else if (getShownBlock()) {
-        setShownBlock(nullptr);
+        unmarkBlock();
     }
 }
 
@@ -325,9 +338,10 @@ static void escapeHandler(Widget, XtPointer, XEvent *event, Boolean *)
         stopPastes();
 }
 
-void attachSelection(Widget lcd)
+void attachSelection(Widget lcd, CellPixels cell)
 {
     lcdWidget = lcd;
+    cellPixels = cell;
     XtInsertEventHandler(lcd, KeyPressMask, False, escapeHandler, nullptr, XtListTail);
     XtAddEventHandler(lcd, ButtonPressMask, False, buttonHandler, nullptr);
     XtAddEventHandler(lcd, ButtonReleaseMask, False, buttonHandler, nullptr);

@@ -1,16 +1,23 @@
 // Marking a block of the LCD with the mouse, offering it as PRIMARY, copying
 // to CLIPBOARD, and pasting text from other programs into the calculator as
 // words (or, by Paste Keys, as typed keys). The main window attaches it to
-// the LCD, which knows nothing of it. The shown block is the LCD's (ui/lcd);
-// this module hands it over through setShownBlock and keeps the anchor, the
-// press and the text Copy took. The geometry and the block's text are the
-// engine's (engine/selectionblock), so that they are tested without X.
+// the LCD, and neither knows the other: the marked block, its geometry and
+// its text are the engine's (engine/selectionblock), so that they are tested
+// without X; the LCD paints the block from there. This module keeps the
+// anchor, the press and the text Copy took.
 #pragma once
 #include <X11/Intrinsic.h>
 
+// What the selection asks of the display it is attached to: the pixels of a
+// cell across and down, 0 until the display's font is loaded.
+struct CellPixels {
+    int (*width)(void);
+    int (*height)(void);
+};
+
 // Once, when the main window is built: the selection takes the LCD's button
 // presses, releases and drags, and owns and asks for selections as the LCD.
-void attachSelection(Widget lcd);
+void attachSelection(Widget lcd, CellPixels cell);
 
 void startSelection(XButtonEvent *event);
 void extendSelection(int x, int y);

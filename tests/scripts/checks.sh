@@ -93,6 +93,9 @@ layers_row "an engine file including Motif" 1 engine/x.cpp '<Xm/Xm.h>'
 layers_row "an engine file including Xlib" 0 engine/x.cpp '<X11/Xlib.h>'
 layers_row "a window test including Xt" 0 tests/ui/x.cpp '<X11/Intrinsic.h>'
 layers_row "an engine test including Xt" 1 tests/engine/x.cpp '<X11/Intrinsic.h>'
+layers_row "the selection including the LCD" 1 ui/selection.cpp '"ui/lcd.h"'
+layers_row "the LCD including the selection" 1 ui/lcd.h '"ui/selection.h"'
+layers_row "the main window including the selection" 0 ui/mainwindow.cpp '"ui/selection.h"'
 
 if ((failures)); then
     echo "$failures rows failed"
