@@ -25,7 +25,7 @@ inline std::string modeLineText(UiServer *server, UiApp *app)
 // Waits until the mode line shows text; its leading and trailing blanks leave
 // no ink, so they are not compared.
 inline bool waitForModeLine(UiServer *server, UiApp *app, const std::string &text,
-                            int timeoutMs = 3000)
+                            int timeoutMs = 15000)
 {
     size_t first = text.find_first_not_of(' ');
     std::string expected = first == std::string::npos ? "" : trimRight(text.substr(first));
@@ -107,11 +107,55 @@ inline std::vector<Window> postedMenus(UiServer *server)
     return menus;
 }
 
-inline bool waitForPostedMenus(UiServer *server, size_t count, int timeoutMs = 3000)
+inline bool waitForPostedMenus(UiServer *server, size_t count, int timeoutMs = 15000)
 {
     for (int waited = 0;; waited += 10) {
         if (postedMenus(server).size() == count)
             return true;
+        if (waited >= timeoutMs)
+            return false;
+        settle(server, 10);
+    }
+}
+
+// Waits until the keyboard's focus is on window (XGetInputFocus).
+inline bool waitForFocus(UiServer *server, Window window, int timeoutMs = 15000)
+{
+    for (int waited = 0;; waited += 10) {
+        Window focus = 0;
+        int revert;
+        XGetInputFocus(server->display, &focus, &revert);
+        if (focus == window)
+            return true;
+        if (waited >= timeoutMs)
+            return false;
+        settle(server, 10);
+    }
+}
+
+// Motif maps a menu it posts first and gives it the input after: the
+// pointer's grab, then the keyboard's focus on the menu's window. A key or a
+// click that comes between goes to the menu below or is lost, so the driver
+// waits for both: the focus on the topmost posted menu, and a pointer grab of
+// the test's own refused because one is held (it is asked only once the
+// focus has moved, when Motif's grab is already there).
+inline bool waitForMenuInput(UiServer *server, int timeoutMs = 15000)
+{
+    Display *d = server->display;
+    for (int waited = 0;; waited += 10) {
+        std::vector<Window> menus = postedMenus(server);
+        Window focus = 0;
+        int revert;
+        XGetInputFocus(d, &focus, &revert);
+        if (!menus.empty() && focus == menus.back()) {
+            int grab = XGrabPointer(d, DefaultRootWindow(d), False, 0, GrabModeAsync,
+                                    GrabModeAsync, None, None, CurrentTime);
+            if (grab == GrabSuccess)
+                XUngrabPointer(d, CurrentTime);
+            XSync(d, False);
+            if (grab == AlreadyGrabbed)
+                return true;
+        }
         if (waited >= timeoutMs)
             return false;
         settle(server, 10);
@@ -263,20 +307,39 @@ inline void clickBesideMenus(UiServer *server, UiApp *app)
     }
 }
 
+// The entries' middles of the topmost posted menu once it has drawn them:
+// entries of them (any number when negative), the same twice running. Empty
+// when it shows no such entries in time.
+inline std::vector<int> drawnMenuEntries(UiServer *server, int entries, int timeoutMs = 15000)
+{
+    std::vector<int> middles;
+    for (int waited = 0;; waited += 10) {
+        std::vector<Window> menus = postedMenus(server);
+        std::vector<int> again = menus.empty() ? std::vector<int>() : menuEntryMiddles(server, menus.back());
+        bool drawn = entries >= 0 ? static_cast<int>(again.size()) == entries : !again.empty();
+        if (drawn && again == middles)
+            return middles;
+        if (waited >= timeoutMs)
+            return {};
+        middles = again;
+        settle(server, 10);
+    }
+}
+
 // Clicks entry index of the topmost posted menu (counted from the end when
 // negative), which must show entries (any number when negative).
 // Like keys, a click that comes while Motif still moves its grabs to a menu
-// just posted is lost, so it waits as a person would.
+// just posted is lost, so it waits until the menu takes the input and shows
+// its entries (the same ones twice running, once it has drawn them all).
 inline bool clickMenuEntry(UiServer *server, int index, int entries)
 {
-    settle(server, 60);
+    if (!waitForMenuInput(server))
+        return false;
+    std::vector<int> middles = drawnMenuEntries(server, entries);
     std::vector<Window> menus = postedMenus(server);
-    if (menus.empty())
+    if (middles.empty() || menus.empty())
         return false;
-    std::vector<int> middles = menuEntryMiddles(server, menus.back());
     int shown = static_cast<int>(middles.size());
-    if (entries >= 0 && shown != entries)
-        return false;
     if (index < 0)
         index += shown;
     if (index < 0 || index >= shown)
@@ -288,7 +351,7 @@ inline bool clickMenuEntry(UiServer *server, int index, int entries)
 
 // Waits until a window no longer shows the image it showed before.
 inline bool waitForChange(UiServer *server, Window window, const UiImage &before,
-                          int timeoutMs = 3000)
+                          int timeoutMs = 15000)
 {
     for (int waited = 0;; waited += 10) {
         if (grabWindow(server, window).pixels != before.pixels)
@@ -334,7 +397,8 @@ inline std::string postMenuByClicks(UiServer *server, UiApp *app, MenuPath path)
         if (!waitForPostedMenus(server, posted + 3))
             return "a click on the format posts no menu of digits";
     }
-    settle(server, 60);
+    if (!waitForMenuInput(server))
+        return "the posted menu does not take the input";
     return "";
 }
 
@@ -376,6 +440,8 @@ inline std::string pickItem(UiServer *server, UiApp *app, MenuPath path, Pick wa
             pressKey(server, "F10");
             if (!waitForChange(server, menuBar, before))
                 return "F10 highlights nothing on the bar";
+            if (!waitForFocus(server, menuBar))
+                return "F10 gives the bar no keyboard";
             pressKey(server, bar.c_str());
         } else {
             pressKey(server, ("alt+" + bar).c_str());
@@ -384,20 +450,24 @@ inline std::string pickItem(UiServer *server, UiApp *app, MenuPath path, Pick wa
             return "the bar's mnemonic " + bar + " posts no menu";
         if (path.sub >= 0) {
             // As below: a letter that comes before Motif has moved the
-            // keyboard into the menu just posted is lost on a busy machine.
-            settle(server, 60);
+            // keyboard into the menu just posted is lost.
+            if (!waitForMenuInput(server))
+                return "the bar's menu does not take the keyboard";
             pressKey(server, OPTIONS_MNEMONICS[path.sub]);
             if (!waitForPostedMenus(server, posted + 2))
                 return std::string("the mnemonic ") + OPTIONS_MNEMONICS[path.sub] +
                        " posts no menu";
         }
-        // Motif moves the keyboard between menus as it posts them and moves
-        // the highlight; keys that come faster than that get lost, so the
-        // keys follow at a person's pace.
-        settle(server, 60);
+        // Motif moves the keyboard between menus as it posts them; keys that
+        // come before that get lost.
+        if (!waitForMenuInput(server))
+            return "the item's menu does not take the keyboard";
+        int shown = static_cast<int>(drawnMenuEntries(server, entries).size());
+        if (shown == 0)
+            return "the item's menu does not show its entries";
         int downs = path.item;
         if (downs < 0)
-            downs += static_cast<int>(menuEntryMiddles(server, postedMenus(server).back()).size());
+            downs += shown;
         std::string failure = pressDown(server, downs);
         if (!failure.empty())
             return failure;
@@ -406,7 +476,10 @@ inline std::string pickItem(UiServer *server, UiApp *app, MenuPath path, Pick wa
             pressKey(server, "Right");
             if (!waitForPostedMenus(server, posted + 3))
                 return "Right posts no menu of digits";
-            settle(server, 60);
+            if (!waitForMenuInput(server))
+                return "the menu of digits does not take the keyboard";
+            if (drawnMenuEntries(server, DIGITS_MENU_ENTRIES).empty())
+                return "the menu of digits does not show its entries";
             failure = pressDown(server, path.digit);
             if (!failure.empty())
                 return failure;
@@ -430,7 +503,7 @@ inline std::vector<Window> windowsTitled(UiServer *server, const char *title)
     return found;
 }
 
-inline bool waitForViewable(UiServer *server, Window window, bool viewable, int timeoutMs = 3000)
+inline bool waitForViewable(UiServer *server, Window window, bool viewable, int timeoutMs = 15000)
 {
     for (int waited = 0;; waited += 10) {
         if (windowRect(server, window).viewable == viewable)
@@ -442,7 +515,7 @@ inline bool waitForViewable(UiServer *server, Window window, bool viewable, int 
 }
 
 // Waits for the one window titled title to be shown and returns it (0 if not).
-inline Window waitForWindowTitled(UiServer *server, const char *title, int timeoutMs = 3000)
+inline Window waitForWindowTitled(UiServer *server, const char *title, int timeoutMs = 15000)
 {
     for (int waited = 0;; waited += 10) {
         std::vector<Window> found = windowsTitled(server, title);
@@ -550,7 +623,7 @@ inline void closeFromWindowManager(UiServer *server, Window window)
 }
 
 // The text of the PRIMARY selection as a string, or "" when there is none.
-inline std::string readPrimary(UiServer *server, int timeoutMs = 3000)
+inline std::string readPrimary(UiServer *server, int timeoutMs = 15000)
 {
     Display *d = server->display;
     Window requestor = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);

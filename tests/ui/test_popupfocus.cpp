@@ -118,14 +118,21 @@ void answerVariablesDialog(UiServer *server, UiApp *app, const char *title, cons
     EXPECT_TRUE(waitForViewable(server, shell, false));
 }
 
-// Escape until no menu is posted: a cascade's menu may close one level at a time.
+// Escape until no menu is posted: a cascade's menu closes one level at a
+// time, and the next Escape counts once the menu below has the keyboard again.
 void escapeMenus(UiServer *server)
 {
-    for (int i = 0; i < 3 && !postedMenus(server).empty(); i++) {
+    for (size_t posted = postedMenus(server).size(); posted > 0;) {
+        ASSERT_TRUE(waitForMenuInput(server)) << "the menu does not take the keyboard";
         pressKey(server, "Escape");
-        waitForPostedMenus(server, 0, 500);
+        size_t left = posted;
+        for (int waited = 0; left >= posted && waited <= 15000; waited += 10) {
+            settle(server, 10);
+            left = postedMenus(server).size();
+        }
+        ASSERT_LT(left, posted) << "Escape leaves a menu posted";
+        posted = left;
     }
-    EXPECT_TRUE(postedMenus(server).empty()) << "Escape leaves a menu posted";
 }
 
 // How a pop-up is shown and closed; the pointer goes to the place where a
@@ -150,9 +157,10 @@ const Closing closings[] = {
          UiImage before = grabWindow(s, bar);
          pressKey(s, "F10");
          ASSERT_TRUE(waitForChange(s, bar, before)) << "F10 highlights nothing";
+         ASSERT_TRUE(waitForFocus(s, bar)) << "F10 gives the bar no keyboard";
          pressKey(s, "f");
          ASSERT_TRUE(waitForPostedMenus(s, 1));
-         settle(s, 60);
+         ASSERT_TRUE(waitForMenuInput(s)) << "the File menu does not take the keyboard";
          p.go(s, a);
          escapeMenus(s);
      }},

@@ -189,9 +189,20 @@ protected:
         ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
         close(fd);
         tempFiles.push_back(path);
+        Atom atom = XInternAtom(server->display, selection == std::string("primary") ? "PRIMARY"
+                                                                                      : "CLIPBOARD",
+                                False);
+        Window before = XGetSelectionOwner(server->display, atom);
         ClientRun run = runClient(server, {"xclip", "-i", "-selection", selection, path});
         ASSERT_TRUE(run.exited && run.status == 0) << run.err;
-        settle(server, 50);
+        // xclip's own process has ended, but the one it left behind may take
+        // the selection later: a paste before that would read the old owner.
+        Window owner = before;
+        for (int waited = 0; (owner == before || owner == None) && waited <= 15000; waited += 10) {
+            settle(server, 10);
+            owner = XGetSelectionOwner(server->display, atom);
+        }
+        ASSERT_TRUE(owner != before && owner != None) << "xclip does not take the " << selection;
     }
     // The calculator answers and shows value at level 1 once it has handled
     // everything before.
@@ -258,7 +269,7 @@ protected:
         } else if (way == "mnemonics") {
             ASSERT_TRUE(pressKey(server, "alt+e"));
             ASSERT_TRUE(waitForPostedMenus(server, 1));
-            settle(server, 60); // Motif moves the keyboard to the posted menu
+            ASSERT_TRUE(waitForMenuInput(server));
             ASSERT_TRUE(pressKey(server, letter));
             ASSERT_TRUE(waitForPostedMenus(server, 0));
         } else {
