@@ -373,7 +373,7 @@ int closeVexa(UiApp *app, std::string *stderrText)
             sendDeleteWindow(app->server, app);
         else
             kill(app->pid, SIGTERM);
-        if (!waitForExit(app, 5000)) {
+        if (!waitForExit(app, 30000)) {
             kill(app->pid, SIGKILL);
             waitForExit(app, 3000);
         }

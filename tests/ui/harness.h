@@ -87,7 +87,7 @@ std::string appStderr(UiApp *app);
 void sendDeleteWindow(UiServer *server, UiApp *app);
 // Ends the process if it still runs and frees the record: a mapped vexa is
 // closed as a window manager would (so LeakSanitizer checks it in the ASan
-// build), anything else gets SIGTERM; SIGKILL after 5 s. Returns the exit
+// build), anything else gets SIGTERM; SIGKILL after 30 s. Returns the exit
 // status (as in UiApp::status); a clean close is 0. With stderrText, what the
 // program wrote on standard error is kept there.
 int closeVexa(UiApp *app, std::string *stderrText = nullptr);

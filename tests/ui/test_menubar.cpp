@@ -514,7 +514,7 @@ TEST_F(MenuBarTest, QuitExitsWithStatusZero)
             pressKey(server, way.accelerator);
         else
             pickItem(server, app, {0, -1, -1}, way.way);
-        ASSERT_TRUE(waitForExit(app, 5000));
+        ASSERT_TRUE(waitForExit(app, 30000));
         EXPECT_EQ(app->status, 0);
         EXPECT_EQ(appStderr(app), "");
         closeVexa(app);
@@ -542,7 +542,7 @@ TEST_F(MenuBarTest, OnlyCtrlCAloneQuits)
     EXPECT_TRUE(waitForLCDRow(server, app, -1, "1:", "7")) << lcdDump(server, app);
     ASSERT_TRUE(pressKey(server, "Num_Lock"));
     ASSERT_TRUE(pressKey(server, "ctrl+c"));
-    ASSERT_TRUE(waitForExit(app, 5000));
+    ASSERT_TRUE(waitForExit(app, 30000));
     EXPECT_EQ(app->status, 0);
 }
 

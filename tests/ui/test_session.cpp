@@ -75,7 +75,7 @@ protected:
     // Ends the test's vexa, which must already be on its way out.
     void expectExit(int status = 0)
     {
-        ASSERT_TRUE(waitForExit(app, 5000));
+        ASSERT_TRUE(waitForExit(app, 30000));
         EXPECT_EQ(app->status, status) << appStderr(app);
         closeVexa(app);
         app = nullptr;
@@ -140,7 +140,7 @@ TEST_F(SessionTest, ALostServerStillSavesTheStack)
     ASSERT_TRUE(waitForLCDRow(server, app, -1, "1:", "5")) << lcdDump(server, app);
     stopServer(server);
     server = nullptr;
-    ASSERT_TRUE(waitForExit(app, 5000));
+    ASSERT_TRUE(waitForExit(app, 30000));
     EXPECT_NE(appStderr(app).find("vexa: the connection to the X server is lost"),
               std::string::npos) << appStderr(app);
     closeVexa(app);

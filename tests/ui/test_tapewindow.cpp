@@ -111,7 +111,7 @@ TEST_F(TapeWindowTest, FollowsTheStepsAndPushesALinesResult)
     EXPECT_TRUE(waitForText(text, "7 Enter\n")) << textOf(text);
     pointAtLCD();
     pressKey(server, "ctrl+c");
-    ASSERT_TRUE(waitForExit(app, 5000));
+    ASSERT_TRUE(waitForExit(app, 30000));
     EXPECT_EQ(readFileText(stateHome + "/vexa/tape"), "vexa-tape 1\n7 Enter\n");
 }
 

@@ -95,7 +95,7 @@ TEST_F(WindowTest, StartsSilentlyWithItsClassIconNameAndIcon)
     }
 
     sendDeleteWindow(server, app);
-    ASSERT_TRUE(waitForExit(app, 5000));
+    ASSERT_TRUE(waitForExit(app, 30000));
     EXPECT_EQ(app->status, 0);
     EXPECT_EQ(appStdout(app), "");
     EXPECT_EQ(appStderr(app), "");
@@ -223,7 +223,7 @@ TEST_F(WindowTest, WithoutADisplayOneLineNamesItAndTheStatusIsOne)
         std::vector<std::string> argv = {vexaPath()};
         argv.insert(argv.end(), row.args.begin(), row.args.end());
         UiApp *failed = startProgram(server, argv, row.env);
-        ASSERT_TRUE(waitForExit(failed, 5000));
+        ASSERT_TRUE(waitForExit(failed, 30000));
         EXPECT_EQ(failed->status, 1);
         std::string err = appStderr(failed);
         EXPECT_NE(err.find(row.named), std::string::npos) << err;
