@@ -192,6 +192,9 @@ static const Cascade barCascades[] = {
 };
 constexpr int BAR_COUNT = static_cast<int>(std::size(barCascades));
 
+static void fillMenuCB(Widget button, XtPointer clientData, XtPointer);
+
+// Every cascade fills its pull-down menu as the menu is first posted.
 static Widget createCascade(Widget parent, const Cascade &cascade, Widget pulldown)
 {
     XmString label = XmStringCreateLocalized(const_cast<char *>(cascade.label));
@@ -202,23 +205,26 @@ static Widget createCascade(Widget parent, const Cascade &cascade, Widget pulldo
     Widget button = XtCreateWidget(cascade.cascadeName, xmCascadeButtonWidgetClass, parent,
         set.args, set.count);
     XmStringFree(label);
+    XtAddCallback(button, XmNcascadingCallback, fillMenuCB, const_cast<Cascade *>(&cascade));
     return button;
 }
 
-// The items' keys, read from the tables as the items are made: Motif is
+// The items' keys, read from the tables as the bar is made: Motif is
 // given none of them as an accelerator, so that the server holds no grab for
 // them and checks none at every key press; the event loop hands key presses
-// to activateMenuKey instead.
+// to activateMenuKey instead. The menus are filled as they are first posted,
+// so a key's item may not be made yet: activateMenuKey makes it.
 struct MenuKey {
-    unsigned modifiers; // held exactly, the locks aside
-    KeySym keysym;      // the key's symbol without Shift
-    Widget item;
+    unsigned modifiers;    // held exactly, the locks aside
+    KeySym keysym;         // the key's symbol without Shift
+    const MenuItem *entry; // the item's row
+    Widget item;           // the item, once made
 };
 static MenuKey menuKeys[24];
 static int menuKeyCount;
 static Widget barWidget; // the menu bar, once made
 
-static void noteMenuKey(const std::string &key, Widget item)
+static void noteMenuKey(const std::string &key, const MenuItem *entry)
 {
     size_t at = key.find("<Key>");
     unsigned modifiers = 0;
@@ -237,19 +243,35 @@ static void noteMenuKey(const std::string &key, Widget item)
     KeySym keysym = at == std::string::npos ? NoSymbol : XStringToKeysym(key.c_str() + at + 5);
     if (keysym == NoSymbol || menuKeyCount == static_cast<int>(std::size(menuKeys)))
         fatalError(stderr, ("Error: a menu item's key \"" + key + "\" cannot be kept\n").c_str());
-    menuKeys[menuKeyCount++] = {modifiers, keysym, item};
+    menuKeys[menuKeyCount++] = {modifiers, keysym, entry, nullptr};
 }
 
-static void noteMenuKeys(const char *keys, Widget item)
+static void noteMenuKeys(const MenuItem *entry)
 {
-    std::string all = keys;
+    std::string all = entry->keys;
     for (size_t from = 0; from <= all.size();) {
         size_t comma = all.find(',', from);
         if (comma == std::string::npos)
             comma = all.size();
-        noteMenuKey(all.substr(from, comma - from), item);
+        noteMenuKey(all.substr(from, comma - from), entry);
         from = comma + 1;
     }
+}
+
+static void noteCascadeKeys(const Cascade &cascade)
+{
+    for (int i = 0; i < cascade.itemCount; i++)
+        if (cascade.items[i].keys)
+            noteMenuKeys(&cascade.items[i]);
+    for (int i = 0; i < cascade.cascadeCount; i++)
+        noteCascadeKeys(cascade.cascades[i]);
+}
+
+static void keepItemForKeys(const MenuItem *entry, Widget item)
+{
+    for (int i = 0; i < menuKeyCount; i++)
+        if (menuKeys[i].entry == entry)
+            menuKeys[i].item = item;
 }
 
 // A menu's children, gathered to be managed at once.
@@ -306,7 +328,7 @@ static void createItems(Widget pulldown, const Cascade &cascade, MenuChildren *c
             set.args, set.count);
         addChild(children, button);
         if (item.keys)
-            noteMenuKeys(item.keys, button);
+            keepItemForKeys(&item, button);
         if (item.command)
             XtAddCallback(button, XmNactivateCallback, commandItemCB,
                 const_cast<Command *>(commandRow(item.command)));
@@ -331,61 +353,108 @@ static Widget createPulldown(Widget parent, const Cascade &cascade)
 }
 
 // A cascade's pull-down menu holds its items, then its own cascades, each built
-// as its pull-down menu, its cascade button, then its contents. The menu's
-// children are managed in one call: each call lays the whole menu out again
-// (Motif realizes a menu's shell as it is made).
+// as its pull-down menu and its cascade button; their contents wait until
+// they are posted. The menu's children are managed in one call: each call
+// lays the whole menu out again (Motif realizes a menu's shell as it is made).
+// Made on first use, the items cost start-up nothing (they were four tenths
+// of its instructions).
 static void fillPulldown(Widget pulldown, const Cascade &cascade)
 {
+    Cardinal made = 0;
+    XtVaGetValues(pulldown, XmNnumChildren, &made, nullptr);
+    if (made > 0)
+        return;
     MenuChildren children = {};
     createItems(pulldown, cascade, &children);
     for (int i = 0; i < cascade.cascadeCount; i++) {
         const Cascade &sub = cascade.cascades[i];
-        Widget subPulldown = createPulldown(pulldown, sub);
-        addChild(&children, createCascade(pulldown, sub, subPulldown));
-        fillPulldown(subPulldown, sub);
+        addChild(&children, createCascade(pulldown, sub, createPulldown(pulldown, sub)));
     }
     XtManageChildren(children.widgets, children.count);
+}
+
+// Called before the menu is posted, however it is posted (a click, F10, a
+// mnemonic), so that its items are there to show and to take their letters.
+static void fillMenuCB(Widget button, XtPointer clientData, XtPointer)
+{
+    Widget pulldown = nullptr;
+    XtVaGetValues(button, XmNsubMenuId, &pulldown, nullptr);
+    if (pulldown)
+        fillPulldown(pulldown, *static_cast<const Cascade *>(clientData));
+}
+
+static bool holdsItem(const Cascade &cascade, const MenuItem *entry)
+{
+    if (entry >= cascade.items && entry < cascade.items + cascade.itemCount)
+        return true;
+    for (int i = 0; i < cascade.cascadeCount; i++)
+        if (holdsItem(cascade.cascades[i], entry))
+            return true;
+    return false;
+}
+
+// Fills the menus from pulldown down to the one that holds entry.
+static void fillToward(Widget pulldown, const Cascade &cascade, const MenuItem *entry)
+{
+    fillPulldown(pulldown, cascade);
+    for (int i = 0; i < cascade.cascadeCount; i++) {
+        const Cascade &sub = cascade.cascades[i];
+        if (!holdsItem(sub, entry))
+            continue;
+        Widget button = XtNameToWidget(pulldown, sub.cascadeName);
+        Widget subPulldown = nullptr;
+        if (button)
+            XtVaGetValues(button, XmNsubMenuId, &subPulldown, nullptr);
+        if (!subPulldown)
+            fatalError(stderr, "Error: a menu's cascade has no pull-down menu\n");
+        fillToward(subPulldown, sub, entry);
+    }
 }
 
 // Undo and Redo show greyed while there is nothing to undo or redo: they are
 // set as the menu is about to show, and made sensitive again once it is down,
 // so that their keys always reach the history, which does nothing when empty.
-static Widget undoItem = nullptr;
-static Widget redoItem = nullptr;
-
-static void showEditItemsCB(Widget, XtPointer, XtPointer)
+// The items are there by then: the menu is filled first (fillMenuCB).
+static void setEditItems(Widget pulldown, bool undo, bool redo)
 {
-    XtSetSensitive(undoItem, getUndoStepCount() > 0);
-    XtSetSensitive(redoItem, getRedoStepCount() > 0);
+    Widget undoItem = XtNameToWidget(pulldown, "Undo");
+    Widget redoItem = XtNameToWidget(pulldown, "Redo");
+    if (!undoItem || !redoItem)
+        fatalError(stderr, "Error: the Edit menu has no Undo or Redo\n");
+    XtSetSensitive(undoItem, undo);
+    XtSetSensitive(redoItem, redo);
 }
 
-static void wakeEditItemsCB(Widget, XtPointer, XtPointer)
+static void showEditItemsCB(Widget, XtPointer pulldown, XtPointer)
 {
-    XtSetSensitive(undoItem, True);
-    XtSetSensitive(redoItem, True);
+    setEditItems(static_cast<Widget>(pulldown), getUndoStepCount() > 0, getRedoStepCount() > 0);
+}
+
+static void wakeEditItemsCB(Widget pulldown, XtPointer, XtPointer)
+{
+    setEditItems(pulldown, true, true);
 }
 
 static void watchEditMenu(Widget cascade, Widget pulldown)
 {
-    undoItem = XtNameToWidget(pulldown, "Undo");
-    redoItem = XtNameToWidget(pulldown, "Redo");
-    if (!undoItem || !redoItem)
-        fatalError(stderr, "Error: the Edit menu has no Undo or Redo\n");
-    XtAddCallback(cascade, XmNcascadingCallback, showEditItemsCB, nullptr);
+    XtAddCallback(cascade, XmNcascadingCallback, showEditItemsCB, pulldown);
     XtAddCallback(pulldown, XmNunmapCallback, wakeEditItemsCB, nullptr);
 }
 
-// The bar's pull-down menus and cascades first, then the contents of
-// each menu in turn; the bar is managed last.
 // The shell of the main window, which the help windows pop up from.
 static Widget applicationShell = nullptr;
+static Widget pulldowns[BAR_COUNT];
 
+// The bar's pull-down menus and cascades; the bar is managed last. Only the
+// Variables menu is filled now: its variables' items follow Store... and
+// Purge..., and the saved session's are made at once (ui/varmenu).
 Widget createMenuBar(Widget mainWindow)
 {
     applicationShell = XtParent(mainWindow);
     Widget menuBar = XmCreateMenuBar(mainWindow, const_cast<char *>("menu"), nullptr, 0);
-    Widget pulldowns[BAR_COUNT];
     Widget cascades[BAR_COUNT];
+    for (int i = 0; i < BAR_COUNT; i++)
+        noteCascadeKeys(barCascades[i]);
     for (int i = 0; i < BAR_COUNT; i++)
         pulldowns[i] = createPulldown(menuBar, barCascades[i]);
     for (int i = 0; i < BAR_COUNT; i++)
@@ -393,12 +462,12 @@ Widget createMenuBar(Widget mainWindow)
     XtManageChildren(cascades, BAR_COUNT);
     XtVaSetValues(menuBar, XmNmenuHelpWidget, cascades[BAR_COUNT - 1], nullptr);
     for (int i = 0; i < BAR_COUNT; i++)
-        fillPulldown(pulldowns[i], barCascades[i]);
-    for (int i = 0; i < BAR_COUNT; i++)
-        if (barCascades[i].items == editItems)
+        if (barCascades[i].items == editItems) {
             watchEditMenu(cascades[i], pulldowns[i]);
-        else if (barCascades[i].items == variablesItems)
+        } else if (barCascades[i].items == variablesItems) {
+            fillPulldown(pulldowns[i], barCascades[i]);
             watchVariablesMenu(cascades[i], pulldowns[i]);
+        }
     XtManageChild(menuBar);
     barWidget = menuBar;
     return menuBar;
@@ -433,6 +502,11 @@ bool activateMenuKey(XKeyEvent *event)
     Widget shell = shellOf(widget);
     if (!shell || (shell != shellOf(barWidget) && !XmIsMenuShell(shell)))
         return false;
+    for (int i = 0; i < BAR_COUNT && !found->item; i++)
+        if (holdsItem(barCascades[i], found->entry))
+            fillToward(pulldowns[i], barCascades[i], found->entry);
+    if (!found->item)
+        fatalError(stderr, "Error: a menu item's key has no item\n");
     if (!XtIsSensitive(found->item))
         return false;
     // A posted menu goes down first, as a click on the item takes it down.
