@@ -1,5 +1,10 @@
 // The tape. A step's notes are gathered in one buffer while it runs and made
 // a line at its outermost end; the lines live in a ring of the bound's size.
+// A real result is kept with the modes its text depends on (base, display
+// format and digits) and written into its line when the line is first read:
+// the display prints level 1 after every step already, and printing it a
+// second time was most of what the tape cost a chain of steps. In Fix the
+// text depends on the display's width too, so it is written at once.
 // The file is appended to, and written anew through replaceFile
 // (engine/savedfiles) only when appending would take it past twice the bound,
 // after a clear, or when what stands at its name is no longer the file this
@@ -18,11 +23,13 @@
 #include <vector>
 
 #include "engine/errorline.h"
+#include "engine/modes.h"
 #include "engine/savedfiles.h"
 #include "engine/stack.h"
 #include "engine/statefile.h"
 #include "numbers/fatal.h"
 #include "numbers/number.h"
+#include "numbers/realformat.h"
 
 namespace {
 
@@ -30,7 +37,17 @@ const char TAPE_HEADER[] = "vexa-tape 1\n";
 
 bool recording = true;
 int bound = TAPE_DEFAULT_LINES;
-std::vector<std::string> ring; // bound slots; the oldest line at head
+// A line, or the start of one whose real result is still to be written.
+struct Slot {
+    std::string text;
+    Real result;
+    bool pending = false; // text lacks "  = " and result's text in these modes
+    int base = 0;
+    int format = 0;
+    int digits = 0;
+};
+
+std::vector<Slot> ring; // bound slots; the oldest line at head
 int head = 0;
 int count = 0;
 long serial = 0; // lines made since the start
@@ -62,11 +79,11 @@ void appendPlain(std::string *to, const char *text, size_t length)
 
 // The slot of the next line: the oldest line's when the ring is full, whose
 // buffer the new line reuses.
-std::string *takeSlot(void)
+Slot *takeSlot(void)
 {
     if (ring.size() != static_cast<size_t>(bound))
         ring.resize(static_cast<size_t>(bound));
-    std::string *slot;
+    Slot *slot;
     if (count < bound) {
         slot = &ring[static_cast<size_t>((head + count) % bound)];
         count++;
@@ -77,7 +94,8 @@ std::string *takeSlot(void)
     if (unsaved < count)
         unsaved++;
     serial++;
-    slot->clear();
+    slot->text.clear();
+    slot->pending = false;
     return slot;
 }
 
@@ -95,17 +113,27 @@ void limitLine(std::string *line)
 
 void addLine(const char *text, size_t length)
 {
-    std::string *slot = takeSlot();
-    slot->assign(text, length);
-    limitLine(slot);
+    std::string *line = &takeSlot()->text;
+    line->assign(text, length);
+    limitLine(line);
 }
 
-// Level 1 as the display writes it on one line; a matrix by its size.
-void appendResult(std::string *line)
+// Level 1 as the display writes it on one line; a matrix by its size. A real
+// outside Fix is only noted, with its modes (finishLine writes it).
+void appendResult(Slot *slot)
 {
     const Number *top = peekStack(0);
     if (!top)
         return;
+    std::string *line = &slot->text;
+    if (top->kind == REAL && getFormatMode() != FIXED) {
+        slot->pending = true;
+        slot->result = *getNumberReal(top);
+        slot->base = getBaseMode();
+        slot->format = getFormatMode();
+        slot->digits = getFormatDigits();
+        return;
+    }
     char *text = nullptr;
     if (top->kind == MATRIX) {
         text = printShortNumber(top);
@@ -119,9 +147,23 @@ void appendResult(std::string *line)
     free(text);
 }
 
+// A noted real result written into its line, as appendResult would have.
+void finishLine(Slot *slot)
+{
+    if (!slot->pending)
+        return;
+    slot->pending = false;
+    char *text = printRealInModes(&slot->result, slot->base, slot->format, slot->digits);
+    slot->text += "  = ";
+    slot->text += text;
+    free(text);
+    limitLine(&slot->text);
+}
+
 void makeStepLine(void)
 {
-    std::string *line = takeSlot();
+    Slot *slot = takeSlot();
+    std::string *line = &slot->text;
     if (!summary.empty()) {
         *line = summary;
     } else {
@@ -137,9 +179,10 @@ void makeStepLine(void)
         const char *message = getErrorText();
         appendPlain(line, message, strlen(message));
     } else if (!commands.empty() || !summary.empty()) {
-        appendResult(line);
+        appendResult(slot);
     }
-    limitLine(line);
+    if (!slot->pending) // a noted result is limited with its line in finishLine
+        limitLine(line);
     if (changeHandler)
         changeHandler();
 }
@@ -158,12 +201,12 @@ void setTapeBound(int lines)
         lines = TAPE_MAX_LINES;
     if (count == 0) {
         // Nothing to move: the ring is made at the first line.
-        ring = std::vector<std::string>();
+        ring = std::vector<Slot>();
         bound = lines;
         head = 0;
         return;
     }
-    std::vector<std::string> kept;
+    std::vector<Slot> kept;
     int keep = count < lines ? count : lines;
     kept.reserve(static_cast<size_t>(lines));
     for (int i = count - keep; i < count; i++)
@@ -243,7 +286,9 @@ const char *getTapeLine(int i)
 {
     if (i < 0 || i >= count)
         return nullptr;
-    return ring[static_cast<size_t>((head + i) % bound)].c_str();
+    Slot *slot = &ring[static_cast<size_t>((head + i) % bound)];
+    finishLine(slot);
+    return slot->text.c_str();
 }
 
 void clearTape(void)

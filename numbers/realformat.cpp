@@ -89,6 +89,11 @@ static void formatShortInteger(char *text, double x)
 
 char *printReal(const Real *r)
 {
+    return printRealInModes(r, getBaseMode(), getFormatMode(), getFormatDigits());
+}
+
+char *printRealInModes(const Real *r, int base, int format, int digits)
+{
     checkReal(r, "printReal(NULL)\n");
     if (r->type != REAL_FINITE && r->type != REAL_NAN && r->type != REAL_INFINITY)
         fatalError(stderr, "Error: printReal: invalid type\n");
@@ -101,7 +106,7 @@ char *printReal(const Real *r)
         strcpy(text, "Infinity");
         return text;
     }
-    switch (getBaseMode()) {
+    switch (base) {
     case BINARY:
         formatRadixReal(text, r->value, 2, "", "0");
         break;
@@ -112,8 +117,8 @@ char *printReal(const Real *r)
         formatRadixReal(text, r->value, 16, "0x", "0x0");
         break;
     default: // decimal, and any base that no caller stores
-        if (getFormatMode() != STANDARD)
-            formatDisplayReal(text, REAL_TEXT_SIZE, r->value, getFormatMode(), getFormatDigits());
+        if (format != STANDARD)
+            formatDisplayReal(text, REAL_TEXT_SIZE, r->value, format, digits);
         else if (isShortIntegerReal(r->value))
             formatShortInteger(text, r->value);
         else

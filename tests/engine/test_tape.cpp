@@ -21,6 +21,8 @@
 #include <X11/keysym.h>
 
 #include "engine/keyboard.h"
+#include "engine/lcdgrid.h"
+#include "engine/modes.h"
 #include "engine/tape.h"
 #include "engine/words.h"
 #include "tests/support.h"
@@ -68,6 +70,25 @@ TEST(Tape, EachTypedStepMakesOneLine)
     }
 }
 
+// A line read after the modes changed shows its result as its step did.
+TEST(Tape, ALineKeepsTheModesOfItsStep)
+{
+    resetCalculator();
+    typeKeys("1 4/1 fix 3*");
+    setBaseMode(HEXADECIMAL);
+    EXPECT_EQ(tapeLines(),
+              (std::vector<std::string>{"1 Enter", "4 /  = 0.25", "1 Enter", "fix  = 0.3",
+                                        "3 *  = 0.8"}));
+
+    // In Fix the display's width decides when a long value turns scientific.
+    resetCalculator();
+    resizeLCDGrid(8, 33);
+    typeKeys("123456789012 2 fix 1+");
+    resizeLCDGrid(8, 12);
+    EXPECT_EQ(tapeLines().back(), "1 +  = 123456789013.00");
+    resetCalculator();
+}
+
 TEST(Tape, DeleteOnAnEmptyLineIsDrop)
 {
     resetCalculator();
@@ -108,6 +129,10 @@ TEST(Tape, KeepsTheNewestLinesOfItsBound)
     EXPECT_EQ(tapeLines(), (std::vector<std::string>{"4 Enter", "5 Enter", "6 Enter"}));
 
     // A line never passes its limit, and is cut where a character begins.
+    resetCalculator(); // also with a result
+    typeKeys("1 " + std::string(250, '1') + "+");
+    ASSERT_EQ(getTapeLineCount(), 2);
+    EXPECT_EQ(getTapeLine(1), std::string(TAPE_LINE_MAX - 3, '1') + "...");
     resetCalculator();
     typeKeys(std::string(300, 'a') + " ");
     ASSERT_EQ(getTapeLineCount(), 1);
