@@ -63,6 +63,15 @@ static const char helpIntroduction[] =
     "Return or a double click on a line pushes that line's result.\n"
     "File -> Save Tape... writes it as text, Edit -> Clear Tape\n"
     "empties it.  The last 10000 lines are kept beside the stack.\n"
+    "\n"
+    "Up on an empty entry line browses the stack: level 1 is\n"
+    "highlighted and the mode line says Browse 1.  Up and Down move\n"
+    "the highlight, PageUp and PageDown by a screen, Home to the\n"
+    "deepest level shown, End to level 1; digits type a level.\n"
+    "Return or p picks the level (a copy to level 1), r rolls it to\n"
+    "level 1, R rolls level 1 down to it, Delete drops it, k keeps\n"
+    "it and the levels below (dropping those above).  Each is one\n"
+    "step of undo.  Escape or any other key leaves the browser.\n"
     "\n";
 
 // The variables and the constants, before the commands; the constants' lines

@@ -23,6 +23,10 @@ static int displayMode = LONG_LCD;
 static void (*lcdDrawer)(void) = nullptr;
 static int redrawHolds = 0;       // nesting depth of holdLCDRedraw
 static bool redrawPending = false; // a redraw was asked for during a hold
+static int scrollLevel = 0;        // the level on the lowest stack row
+static int markedLevel = -1;       // the browser's level, or -1
+static int markedTop = 0, markedBottom = 0; // its rows in the last layout, or empty
+static int deepestShown = -1;      // of the last layout
 
 void resizeLCDGrid(int rows, int cols)
 {
@@ -120,6 +124,8 @@ void layoutLCD(void)
     if (!lcdLines)
         return;
     int avail = hasEntry() ? numRows - 1 : numRows;
+    markedTop = markedBottom = 0;
+    deepestShown = -1;
     if (avail <= 0)
         return;
     memset(lcdLines[0], ' ', static_cast<size_t>(numRows) * static_cast<size_t>(numCols));
@@ -129,8 +135,8 @@ void layoutLCD(void)
     // Only the levels that fit are printed, and of them only the rows and
     // characters that fit, so the cost follows the grid's size.
     int bottom = avail;
-    int level = 0;
     int depth = getStackDepth();
+    int level = scrollLevel < depth ? scrollLevel : (depth > 0 ? depth - 1 : 0);
     while (bottom > first && level < depth) {
         Number *n = peekStack(level);
         if (!n)
@@ -144,8 +150,14 @@ void layoutLCD(void)
         if (!text)
             break;
         int top = bottom - lines > first ? bottom - lines : first;
-        bottom -= writeStackValue(text, level + 1, top, bottom);
+        int used = writeStackValue(text, level + 1, top, bottom);
+        if (level == markedLevel) {
+            markedTop = bottom - used;
+            markedBottom = bottom;
+        }
+        bottom -= used;
         free(text);
+        deepestShown = level;
         level++;
     }
     // Every stack row carries a level number, also when that level is empty.
@@ -169,6 +181,33 @@ void showLCDNotice(const char *text)
         return;
     memset(lcdLines[0], ' ', static_cast<size_t>(numCols));
     writeCells(0, 0, text, strlen(text));
+}
+
+void setLCDScroll(int level)
+{
+    scrollLevel = level > 0 ? level : 0;
+}
+
+int getLCDScroll(void)
+{
+    return scrollLevel;
+}
+
+void setLCDMarkedLevel(int level)
+{
+    markedLevel = level;
+}
+
+bool getLCDMarkedRows(int *top, int *bottom)
+{
+    *top = markedTop;
+    *bottom = markedBottom;
+    return markedTop < markedBottom;
+}
+
+int getLCDDeepestShown(void)
+{
+    return deepestShown;
 }
 
 void setShortLCD(int mode)
