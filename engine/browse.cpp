@@ -54,6 +54,15 @@ void enterBrowse(int level)
     keepLevelShown();
 }
 
+bool browseAtRow(int row)
+{
+    int level = getLCDLevelAtRow(row);
+    if (hasEntry() || level < 0)
+        return false;
+    enterBrowse(level + 1);
+    return true;
+}
+
 void leaveBrowse(void)
 {
     browseLevel = 0;

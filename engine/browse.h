@@ -9,6 +9,9 @@
 // act on it as usual. A key the browser does not know ends browsing first.
 bool handleBrowseKey(unsigned long keysym, char c);
 
+// A click on a row of the display: with an empty entry line, browsing at the
+// level the row shows; false when the row shows none.
+bool browseAtRow(int row);
 void enterBrowse(int level); // browsing at level (1 the top), kept within the Stack
 void leaveBrowse(void);      // the display back at level 1, nothing marked
 int getBrowseLevel(void);    // the highlighted level, 0 when not browsing

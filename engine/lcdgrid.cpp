@@ -27,6 +27,7 @@ static int scrollLevel = 0;        // the level on the lowest stack row
 static int markedLevel = -1;       // the browser's level, or -1
 static int markedTop = 0, markedBottom = 0; // its rows in the last layout, or empty
 static int deepestShown = -1;      // of the last layout
+static int *rowLevels = nullptr;   // the level each row showed in the last layout, or -1
 
 void resizeLCDGrid(int rows, int cols)
 {
@@ -43,6 +44,10 @@ void resizeLCDGrid(int rows, int cols)
     // The spare last slot first: with no rows it is slot 0, which must keep
     // the buffer so that the next resize frees it.
     lcdLines[rowCount] = nullptr;
+    free(rowLevels);
+    rowLevels = static_cast<int *>(checkedMalloc((rowCount + 1) * sizeof(int), "malloc"));
+    for (size_t r = 0; r < rowCount; r++)
+        rowLevels[r] = -1;
     lcdLines[0] = buffer;
     for (size_t r = 0; r < rowCount; r++)
         lcdLines[r] = buffer + r * colCount;
@@ -126,6 +131,8 @@ void layoutLCD(void)
     int avail = hasEntry() ? numRows - 1 : numRows;
     markedTop = markedBottom = 0;
     deepestShown = -1;
+    for (int r = 0; r < numRows; r++)
+        rowLevels[r] = -1;
     if (avail <= 0)
         return;
     memset(lcdLines[0], ' ', static_cast<size_t>(numRows) * static_cast<size_t>(numCols));
@@ -155,6 +162,8 @@ void layoutLCD(void)
             markedTop = bottom - used;
             markedBottom = bottom;
         }
+        for (int r = bottom - used; r < bottom; r++)
+            rowLevels[r] = level;
         bottom -= used;
         free(text);
         deepestShown = level;
@@ -208,6 +217,11 @@ bool getLCDMarkedRows(int *top, int *bottom)
 int getLCDDeepestShown(void)
 {
     return deepestShown;
+}
+
+int getLCDLevelAtRow(int row)
+{
+    return lcdLines && row >= 0 && row < numRows ? rowLevels[row] : -1;
 }
 
 void setShortLCD(int mode)

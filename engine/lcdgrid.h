@@ -39,3 +39,4 @@ void setLCDMarkedLevel(int level);
 // was not shown), and the deepest level shown at least in part (-1 for none).
 bool getLCDMarkedRows(int *top, int *bottom);
 int getLCDDeepestShown(void);
+int getLCDLevelAtRow(int row); // the level a row showed, -1 for none

@@ -133,6 +133,29 @@ TEST(StackBrowser, TheDisplayScrollsToTheLevel)
     EXPECT_EQ(std::string(lcdLines[3], 3), "1: ");
 }
 
+// A click on a row browses the level it shows, the rows of a matrix each its
+// level's; not on an empty row, nor while a line is typed.
+TEST(StackBrowser, AClickOnARowBrowsesItsLevel)
+{
+    resetCalculator();
+    resizeLCDGrid(5, 20);
+    typeText("1 2 3 4 2 2 matrix 5 ");
+    layoutLCD();
+    const int levels[] = {-1, -1, 2, 2, 1}; // the matrix takes two rows
+    for (int row = 0; row < 5; row++) {
+        SCOPED_TRACE(row);
+        leaveBrowse();
+        layoutLCD();
+        EXPECT_EQ(browseAtRow(row), levels[row] > 0);
+        EXPECT_EQ(getBrowseLevel(), levels[row] > 0 ? levels[row] : 0);
+    }
+    leaveBrowse();
+    typeText("7");
+    layoutLCD();
+    EXPECT_FALSE(browseAtRow(3));
+    EXPECT_EQ(getBrowseLevel(), 0);
+}
+
 // The Stack keeps the node of the level peeked last: pushes, pops, drops and
 // clears around it never make a peek find the wrong value.
 TEST(StackBrowser, PeeksNearTheLastOneStayTrue)

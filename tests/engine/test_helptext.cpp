@@ -72,7 +72,7 @@ TEST(HelpText, IntroductionThenTheCommandLines)
     EXPECT_EQ(intro[3], "VEXA is a graphical reverse polish notation (RPN) calculator.");
     EXPECT_EQ(intro[39], "In the binary, octal and hexadecimal modes a whole number typed");
     EXPECT_EQ(intro[46], "The tape keeps a line for each step: what was entered or ran");
-    EXPECT_EQ(intro[54], "Up on an empty entry line browses the stack: level 1 is");
+    EXPECT_EQ(intro[54], "Up on an empty entry line browses the stack at level 1, a click");
     EXPECT_EQ(intro[63], "Variables keep a value under a name apart from the stack.  A");
     EXPECT_EQ(intro[67], ">name       Store the number on the top of the stack in name.");
     for (size_t i = 0; i < constants; i++) {
