@@ -16,6 +16,9 @@
 // for bytes as typed (one redraw at the end).
 #include "engine/keyboard.h"
 
+// The stack browser: a click on a level browses there (browseAtRow).
+#include "engine/browse.h"
+
 // Text that arrives whole, read as words: feedWords for a paste, readWords
 // (with the place of a bad word) for vexa-cli's scripts.
 #include "engine/words.h"

@@ -63,6 +63,15 @@ static const char helpIntroduction[] =
     "Return or a double click on a line pushes that line's result.\n"
     "File -> Save Tape... writes it as text, Edit -> Clear Tape\n"
     "empties it.  The last 10000 lines are kept beside the stack.\n"
+    "\n"
+    "Up on an empty entry line browses the stack at level 1, a click\n"
+    "on a level at that level: it is highlighted, the mode line says\n"
+    "Browse n.  Up and Down move it, PageUp and PageDown by a screen,\n"
+    "Home to the deepest level shown, End to level 1; digits type a\n"
+    "level.  Return or p picks the level (a copy to level 1), r rolls\n"
+    "it to level 1, R rolls level 1 down to it, Delete drops it, k\n"
+    "keeps it and the levels below.  Each is one step of undo.\n"
+    "Escape or any other key leaves the browser.\n"
     "\n";
 
 // The variables and the constants, before the commands; the constants' lines

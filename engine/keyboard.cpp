@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "engine/browse.h"
 #include "engine/commands.h"
 #include "engine/dispatch.h"
 #include "engine/entry.h"
@@ -211,7 +212,8 @@ void handleTranslatedKey(unsigned long keysym, char c, bool hasText)
     clearError();
     beginTapeStep();
     beginCommandFrame();
-    actOnKeysym(keysym, c, hasText);
+    if (!handleBrowseKey(keysym, c))
+        actOnKeysym(keysym, c, hasText);
     endCommandFrame();
     endTapeStep();
     redrawLCD();

@@ -23,6 +23,11 @@ static int displayMode = LONG_LCD;
 static void (*lcdDrawer)(void) = nullptr;
 static int redrawHolds = 0;       // nesting depth of holdLCDRedraw
 static bool redrawPending = false; // a redraw was asked for during a hold
+static int scrollLevel = 0;        // the level on the lowest stack row
+static int markedLevel = -1;       // the browser's level, or -1
+static int markedTop = 0, markedBottom = 0; // its rows in the last layout, or empty
+static int deepestShown = -1;      // of the last layout
+static int *rowLevels = nullptr;   // the level each row showed in the last layout, or -1
 
 void resizeLCDGrid(int rows, int cols)
 {
@@ -39,6 +44,10 @@ void resizeLCDGrid(int rows, int cols)
     // The spare last slot first: with no rows it is slot 0, which must keep
     // the buffer so that the next resize frees it.
     lcdLines[rowCount] = nullptr;
+    free(rowLevels);
+    rowLevels = static_cast<int *>(checkedMalloc((rowCount + 1) * sizeof(int), "malloc"));
+    for (size_t r = 0; r < rowCount; r++)
+        rowLevels[r] = -1;
     lcdLines[0] = buffer;
     for (size_t r = 0; r < rowCount; r++)
         lcdLines[r] = buffer + r * colCount;
@@ -120,6 +129,10 @@ void layoutLCD(void)
     if (!lcdLines)
         return;
     int avail = hasEntry() ? numRows - 1 : numRows;
+    markedTop = markedBottom = 0;
+    deepestShown = -1;
+    for (int r = 0; r < numRows; r++)
+        rowLevels[r] = -1;
     if (avail <= 0)
         return;
     memset(lcdLines[0], ' ', static_cast<size_t>(numRows) * static_cast<size_t>(numCols));
@@ -129,8 +142,8 @@ void layoutLCD(void)
     // Only the levels that fit are printed, and of them only the rows and
     // characters that fit, so the cost follows the grid's size.
     int bottom = avail;
-    int level = 0;
     int depth = getStackDepth();
+    int level = scrollLevel < depth ? scrollLevel : (depth > 0 ? depth - 1 : 0);
     while (bottom > first && level < depth) {
         Number *n = peekStack(level);
         if (!n)
@@ -144,8 +157,16 @@ void layoutLCD(void)
         if (!text)
             break;
         int top = bottom - lines > first ? bottom - lines : first;
-        bottom -= writeStackValue(text, level + 1, top, bottom);
+        int used = writeStackValue(text, level + 1, top, bottom);
+        if (level == markedLevel) {
+            markedTop = bottom - used;
+            markedBottom = bottom;
+        }
+        for (int r = bottom - used; r < bottom; r++)
+            rowLevels[r] = level;
+        bottom -= used;
         free(text);
+        deepestShown = level;
         level++;
     }
     // Every stack row carries a level number, also when that level is empty.
@@ -169,6 +190,38 @@ void showLCDNotice(const char *text)
         return;
     memset(lcdLines[0], ' ', static_cast<size_t>(numCols));
     writeCells(0, 0, text, strlen(text));
+}
+
+void setLCDScroll(int level)
+{
+    scrollLevel = level > 0 ? level : 0;
+}
+
+int getLCDScroll(void)
+{
+    return scrollLevel;
+}
+
+void setLCDMarkedLevel(int level)
+{
+    markedLevel = level;
+}
+
+bool getLCDMarkedRows(int *top, int *bottom)
+{
+    *top = markedTop;
+    *bottom = markedBottom;
+    return markedTop < markedBottom;
+}
+
+int getLCDDeepestShown(void)
+{
+    return deepestShown;
+}
+
+int getLCDLevelAtRow(int row)
+{
+    return lcdLines && row >= 0 && row < numRows ? rowLevels[row] : -1;
 }
 
 void setShortLCD(int mode)

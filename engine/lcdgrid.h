@@ -28,3 +28,15 @@ void releaseLCDRedraw(void);
 // word from the window while a command computes. The other rows keep the last
 // frame.
 void showLCDNotice(const char *text);
+
+// The stack browser's view: the level (0 the top) laid out on the lowest
+// stack row, and a level whose rows are marked (-1 for none). The layout
+// shows from the given level on, or from the deepest level there is.
+void setLCDScroll(int level);
+int getLCDScroll(void);
+void setLCDMarkedLevel(int level);
+// Of the last layout: the marked level's rows [*top, *bottom) (false when it
+// was not shown), and the deepest level shown at least in part (-1 for none).
+bool getLCDMarkedRows(int *top, int *bottom);
+int getLCDDeepestShown(void);
+int getLCDLevelAtRow(int row); // the level a row showed, -1 for none

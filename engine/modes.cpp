@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/browse.h"
 #include "engine/stack.h"
 #include "numbers/word.h"
 
@@ -196,6 +197,11 @@ const char *printModes(void)
     if (formatMode != STANDARD) {
         strcat(modeText, FORMAT_SEPARATOR);
         strcat(modeText, printFormatMode());
+    }
+    if (getBrowseLevel() > 0) {
+        char browse[32];
+        snprintf(browse, sizeof browse, "%sBrowse %d", FORMAT_SEPARATOR, getBrowseLevel());
+        strcat(modeText, browse);
     }
     return modeText;
 }

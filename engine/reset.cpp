@@ -1,6 +1,7 @@
 // resetCalculator: every engine module back to its first state.
 #include "engine/reset.h"
 
+#include "engine/browse.h"
 #include "engine/entry.h"
 #include "engine/errorline.h"
 #include "engine/history.h"
@@ -25,6 +26,7 @@ void resetCalculator(void)
     setTapeBound(TAPE_DEFAULT_LINES);
     clearTape();
     clearStack();
+    leaveBrowse();
     clearEntry();
     clearError();
     clearStopRequest();

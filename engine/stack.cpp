@@ -58,6 +58,13 @@ static int32_t blockCount = 0;
 // and taking and giving back a node cost O(1) however deep the Stack is.
 static StackBlock *firstFree = nullptr;
 
+// The node of the last level peeked below the top, so that peeking near it (a
+// display scrolled deep, the stack browser's highlight moving) walks from
+// there and not from the top. Pushes and pops shift its level; anything that
+// replaces the whole list forgets it. Rolls move values, never nodes.
+static StackNode *markNode = nullptr;
+static int32_t markLevel = 0;
+
 static StackBlock *slabBlocks(StackSlab *slab)
 {
     return reinterpret_cast<StackBlock *>(slab + 1);
@@ -201,6 +208,7 @@ int pushStack(Number *n)
         node->next->prev = node;
     stackTop = node;
     stackDepth++;
+    markLevel += markNode != nullptr;
     stackWords += isWordEntry(n);
     return 1;
 }
@@ -216,6 +224,10 @@ Number *popStack(void)
     } else {
         stackTop = nullptr;
     }
+    if (markNode == t)
+        markNode = nullptr;
+    else if (markNode)
+        markLevel--;
     Number *n = t->number;
     freeStackNode(t);
     stackDepth--;
@@ -228,8 +240,19 @@ Number *peekStack(int level)
     if (level < 0 || level >= stackDepth)
         return nullptr;
     StackNode *node = stackTop;
-    while (level-- > 0)
+    int32_t at = 0;
+    if (markNode && std::abs(level - markLevel) < level) {
+        node = markNode;
+        at = markLevel;
+    }
+    for (; at < level; at++)
         node = node->next;
+    for (; at > level; at--)
+        node = node->prev;
+    if (level > 0) {
+        markNode = node;
+        markLevel = level;
+    }
     return node->number;
 }
 
@@ -245,6 +268,7 @@ void clearStack(void)
     stackTop = nullptr;
     stackDepth = 0;
     stackWords = 0;
+    markNode = nullptr;
 }
 
 void rollStack(int n)
@@ -323,6 +347,7 @@ static void restoreStackState(const StackList &state)
 {
     stackTop = state.top;
     stackDepth = state.depth;
+    markNode = nullptr;
     stackWords = state.words;
     stackPool = state.pool;
     lastSlab = state.lastSlab;

@@ -14,7 +14,9 @@ int getStackDepth(void);
 int getStackWordCount(void);
 int pushStack(Number *n);      // returns 1
 Number *popStack(void);        // null when empty
-Number *peekStack(int level);  // null outside 0 .. depth - 1; linear in the level
+// Null outside 0 .. depth - 1; linear in the distance from level 0 or from
+// the level peeked last, whichever is nearer.
+Number *peekStack(int level);
 void clearStack(void);         // frees every Number
 
 // Turns the values of the top n levels (1 <= n <= depth): rollStack brings

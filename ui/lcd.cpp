@@ -167,9 +167,20 @@ static void blockCellsOfRow(const CellBlock *block, int row, int *from, int *to)
     *to = clampToCols(block->lastCol + 1);
 }
 
+// Whether a row belongs to the stack browser's level, which is drawn inverse whole.
+static bool isMarkedRow(int row)
+{
+    int top, bottom;
+    return getLCDMarkedRows(&top, &bottom) && row >= top && row < bottom;
+}
+
 // Cells [from, to) of a row in their colours, split where the block begins and ends.
 static void drawCells(Display *display, Window window, int row, int from, int to)
 {
+    if (isMarkedRow(row)) {
+        drawRun(display, window, true, row, from, to);
+        return;
+    }
     int blockFrom, blockTo;
     blockCellsOfRow(getShownBlock(), row, &blockFrom, &blockTo);
     if (blockFrom >= blockTo) {
@@ -248,7 +259,14 @@ static void paintLCD(void)
     if (!lcdLines || numRows <= 0)
         return;
     ShownFrame &shown = lcd.shown;
-    bool all = !keepShownSize() || !shown.valid || lcd.paintAll;
+    // The browser's highlight moving repaints the whole grid: one frame per key.
+    static int shownMarkTop = 0, shownMarkBottom = 0;
+    int markTop, markBottom;
+    getLCDMarkedRows(&markTop, &markBottom);
+    bool markMoved = markTop != shownMarkTop || markBottom != shownMarkBottom;
+    shownMarkTop = markTop;
+    shownMarkBottom = markBottom;
+    bool all = !keepShownSize() || !shown.valid || lcd.paintAll || markMoved;
     lcd.paintAll = false;
     const CellBlock *block = getShownBlock(); // the selection marks it (engine/selectionblock)
     int last = numRows - 1;

@@ -64,6 +64,11 @@ static void unmarkBlock(void)
 
 void startSelection(XButtonEvent *event)
 {
+    // A press leaves the stack browser; a click (the release) may browse again.
+    if (getBrowseLevel() > 0) {
+        leaveBrowse();
+        redrawLCD();
+    }
     if (getShownBlock()) {
         unmarkBlock();
         XtDisownSelection(lcdWidget, XA_PRIMARY, event->time);
@@ -90,7 +95,9 @@ void finishSelection(XButtonEvent *event)
 {
     if (pressed) {
         pressed = false;
-        clickEntryLine(event->x, event->y, cellPixels.width(), cellPixels.height());
+        // A click on a level browses the Stack there.
+        if (!clickEntryLine(event->x, event->y, cellPixels.width(), cellPixels.height()))
+            browseAtRow(pointerRow(event->y, cellPixels.height()));
         redrawLCD();
     } else if (getShownBlock()) {
         if (!ownSelection(XA_PRIMARY, event->time))

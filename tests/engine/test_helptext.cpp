@@ -66,27 +66,28 @@ TEST(HelpText, IntroductionThenTheCommandLines)
     // heading of the commands.
     const size_t constants = static_cast<size_t>(getCatalogueCount());
     const size_t variables = 14; // with the empty line after the constants
-    ASSERT_EQ(intro.size(), 63u + variables + constants);
+    ASSERT_EQ(intro.size(), 72u + variables + constants);
     EXPECT_EQ(intro[0], "");
     EXPECT_EQ(intro[1], "VEXA  v" VEXA_VERSION);
     EXPECT_EQ(intro[3], "VEXA is a graphical reverse polish notation (RPN) calculator.");
     EXPECT_EQ(intro[39], "In the binary, octal and hexadecimal modes a whole number typed");
     EXPECT_EQ(intro[46], "The tape keeps a line for each step: what was entered or ran");
-    EXPECT_EQ(intro[54], "Variables keep a value under a name apart from the stack.  A");
-    EXPECT_EQ(intro[58], ">name       Store the number on the top of the stack in name.");
+    EXPECT_EQ(intro[54], "Up on an empty entry line browses the stack at level 1, a click");
+    EXPECT_EQ(intro[63], "Variables keep a value under a name apart from the stack.  A");
+    EXPECT_EQ(intro[67], ">name       Store the number on the top of the stack in name.");
     for (size_t i = 0; i < constants; i++) {
         const CatalogueEntry *entry = getCatalogueEntry(static_cast<int>(i));
-        const std::string &line = intro[53 + variables + i];
+        const std::string &line = intro[62 + variables + i];
         SCOPED_TRACE(line);
         EXPECT_EQ(line.substr(0, 12), (std::string(entry->name) + "            ").substr(0, 12));
         EXPECT_NE(line.find(entry->about), std::string::npos);
         EXPECT_LT(line.size(), 80u);
     }
-    EXPECT_EQ(intro[69], "c           299792458 m/s: the speed of light in vacuum");
-    EXPECT_EQ(intro[54 + variables + constants], "Available commands:");
-    EXPECT_EQ(intro[56 + variables + constants], "+           Add.");
-    EXPECT_EQ(intro[60 + variables + constants], "_           Change sign; _4 is -4, and _ alone negates.");
-    EXPECT_EQ(intro[62 + variables + constants], "<space>     Push a number onto the top of the stack.");
+    EXPECT_EQ(intro[78], "c           299792458 m/s: the speed of light in vacuum");
+    EXPECT_EQ(intro[63 + variables + constants], "Available commands:");
+    EXPECT_EQ(intro[65 + variables + constants], "+           Add.");
+    EXPECT_EQ(intro[69 + variables + constants], "_           Change sign; _4 is -4, and _ alone negates.");
+    EXPECT_EQ(intro[71 + variables + constants], "<space>     Push a number onto the top of the stack.");
 }
 
 } // namespace

@@ -327,8 +327,11 @@ TEST_F(SelectionTest, ClickMarksNothingAndDropsAShownBlock)
 {
     start();
     showThreeValues();
-    clickCell(30, 6);
+    clickCell(30, 2); // a row without a value
     EXPECT_TRUE(showsInverse(blockMap(0, 0, -1, -1))) << inverseCells();
+    // A click on a level marks no block but browses there: its row inverse.
+    clickCell(30, 6);
+    EXPECT_TRUE(showsInverse(blockMap(0, 6, 32, 6))) << inverseCells();
     EXPECT_TRUE(selectionUnowned()) << "a click took PRIMARY";
 
     dragCells(0, 7, 32, 7); // the whole row: label, blanks and value
